@@ -1,0 +1,42 @@
+# Shared set-up of ./test and ./run: Debian packages, configure, build.
+# Sourced, not run; expects PELMORA_ROOT to be set.
+
+# Everything the build, the tests and the benchmarks need on a fresh Debian 12.
+PELMORA_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libcurl4-openssl-dev libpcre2-dev libcpp-httplib-dev libssl-dev libpugixml-dev
+  nodejs
+)
+
+pelmora_missing_packages() {
+  local package status
+  for package in "$@"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || echo "$package"
+  done
+}
+
+# Installs what is missing; calls no apt at all when nothing is.
+pelmora_install_packages() {
+  local missing
+  mapfile -t missing < <(pelmora_missing_packages "$@")
+  ((${#missing[@]} == 0)) && return 0
+  if ((EUID != 0)); then
+    echo "Missing Debian packages. Run as root:" >&2
+    echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+    return 1
+  fi
+  echo "Installing: ${missing[*]}"
+  apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+}
+
+# pelmora_build BUILD_DIR [extra cmake arguments...]
+pelmora_build() {
+  local build_dir=$1
+  shift
+  local options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  [[ "${CI:-}" == "true" ]] && options+=(-DPELMORA_WERROR=ON)
+  cmake -S "$PELMORA_ROOT" -B "$PELMORA_ROOT/$build_dir" "${options[@]}" "$@" &&
+    cmake --build "$PELMORA_ROOT/$build_dir"
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "net/bytes.h"
+
+namespace pelmora {
+
+// The boundary between the GBK world outside (code page 936: files, pages, digests) and the
+// UTF-8 text inside.
+
+// Bytes that are not GBK become U+FFFD.
+std::string GbkToUtf8(std::string_view gbk);
+
+// Characters GBK cannot hold, and bytes that are not UTF-8, become "?".
+Bytes Utf8ToGbk(std::string_view utf8);
+
+// The text as it would come back from a trip through GBK: what GBK cannot hold becomes "?",
+// everything else stays as it is.
+std::string KeepGbkCharacters(std::string_view utf8);
+
+// Invalid UTF-8 sequences become U+FFFD; valid text is returned unchanged.
+std::string SanitizeUtf8(std::string_view text);
+
+// A web page's body as text: read as UTF-8 when its head declares a UTF-8 charset, as GBK
+// otherwise (the marketplace's own pages are GBK).
+std::string DecodePage(std::string_view body);
+
+}  // namespace pelmora

@@ -1,0 +1,93 @@
+#include "net/text.h"
+
+#include <gtest/gtest.h>
+
+namespace pelmora {
+namespace {
+
+struct CutCase {
+  std::string text, start, end, expected;
+};
+
+TEST(TextBetween, CutsBetweenMarkers) {
+  const CutCase cases[] = {
+      {"itemId:\"520\",x", "itemId:#引号", "#引号,", "520"},
+      {"<TITLE>Shop</Title>", "<title>", "</title>", "Shop"},
+      {"value=\"quoted\" rest", "value=#引号", "#引号", "quoted"},
+      {"start only, no end", "start", "</end>", ""},
+      {"no start here", "<a>", "</a>", ""},
+      {"a<b>1</b><b>2</b>", "<b>", "</b>", "1"},
+      {"共搜索到<span>123</span>个", "共搜索到<span>", "</span>", "123"},
+      {"", "<a>", "</a>", ""},
+  };
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(TextBetween(c.text, c.start, c.end), c.expected);
+  }
+}
+
+TEST(TextBetween, HonoursStartPositionAndCase) {
+  // The end marker is searched from the same position again, counted in the remainder.
+  EXPECT_EQ(TextBetween("..aXbYb", "a", "b", 3), "XbY");
+  EXPECT_EQ(TextBetween("<A>x</A>", "<a>", "</a>", 1, true), "");
+  EXPECT_EQ(TextBetween("<a>x</a>", "<a>", "</a>", 1, true), "x");
+  EXPECT_EQ(TextBetween("short", "s", "t", 99), "");
+}
+
+TEST(TextAfterLast, TakesLastSegment) {
+  EXPECT_EQ(TextAfterLast("1/23", "/"), "23");
+  EXPECT_EQ(TextAfterLast("a/b/c.htm", "/"), "c.htm");
+  EXPECT_EQ(TextAfterLast("none", "/"), "");
+  EXPECT_EQ(TextAfterLast("ends/", "/"), "");
+  EXPECT_EQ(TextAfterLast("aXbx", "x"), "");
+  EXPECT_EQ(TextAfterLast("aXbxc", "X", true), "c");
+}
+
+TEST(CookieBetween, CutsWithExactCase) {
+  const CutCase cases[] = {
+      {"Set-Cookie: a=1; path=/", "=", ";", "1"},
+      {"Set-Cookie: a=1; path=/", "Set-Cookie:", ";", " a=1"},
+      {"Set-Cookie: a=1", "=", ";", ""},
+      {"Set-Cookie: b=; path=/", "=", ";", ""},
+      {"key=value", "=", "", "value"},
+      {"key=value", "#", "", ""},
+      {"key=value;x", "", ";", "key=value"},
+      {"key=value", "", ";", ""},
+      {"SET-COOKIE: a=1;", "Set-Cookie:", ";", ""},
+  };
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.text + " / " + c.start + " / " + c.end);
+    EXPECT_EQ(CookieBetween(c.text, c.start, c.end), c.expected);
+  }
+}
+
+TEST(Trim, RemovesAsciiAndFullWidthSpacesOnly) {
+  EXPECT_EQ(Trim("  a b  "), "a b");
+  EXPECT_EQ(Trim("\u3000 x\u3000\u3000"), "x");
+  EXPECT_EQ(Trim("\tx\r\n"), "\tx\r\n");
+  EXPECT_EQ(Trim("   "), "");
+  EXPECT_EQ(Trim(""), "");
+}
+
+TEST(ReplaceAll, ReplacesEveryOccurrenceExactCase) {
+  EXPECT_EQ(ReplaceAll("a&amp;b&amp;c", "&amp;", " "), "a b c");
+  EXPECT_EQ(ReplaceAll("AMP;amp;", "amp;", ""), "AMP;");
+  EXPECT_EQ(ReplaceAll("aaaa", "aa", "a"), "aa");
+  EXPECT_EQ(ReplaceAll("abc", "", "x"), "abc");
+  // A UTF-8 search can never start inside a character: the bytes of 中 contain no "\xB8\xAD".
+  EXPECT_EQ(ReplaceAll("中文", "文", "字"), "中字");
+}
+
+TEST(ReplaceAllIgnoreCase, FoldsAsciiCase) {
+  EXPECT_EQ(ReplaceAllIgnoreCase("HTTP://x http://x", "http://x", "y"), "y y");
+}
+
+TEST(FindIgnoreCase, FindsFromPosition) {
+  EXPECT_EQ(FindIgnoreCase("abcABC", "abc", 1), 3u);
+  EXPECT_EQ(FindIgnoreCase("abc", "d"), std::string::npos);
+  EXPECT_EQ(FindIgnoreCase("abc", "abc", 4), std::string::npos);
+  EXPECT_TRUE(ContainsIgnoreCase("Some TAOBAO picture", "taobao"));
+}
+
+}  // namespace
+}  // namespace pelmora
