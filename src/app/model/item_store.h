@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/model/item_entry.h"
+
+namespace pelmora {
+
+// The item list: the user's work queue. Rows are only ever appended at the end, so the index an
+// append returns stays valid while readers add rows. Every operation is safe from any thread.
+class ItemStore {
+ public:
+  // Told the row count after every change of it.
+  using RowCountObserver = std::function<void(int row_count)>;
+
+  virtual ~ItemStore() = default;
+
+  // Appends one row and fills its cells; returns its index.
+  virtual int AppendRow(const ItemEntry& entry) = 0;
+  // Appends several rows at once (an import).
+  virtual void AppendRows(const std::vector<ItemEntry>& entries) = 0;
+
+  virtual int RowCount() const = 0;
+  // "" when the row or column does not exist.
+  virtual std::string Cell(int row, ItemColumn column) const = 0;
+  // An empty entry when the row does not exist.
+  virtual ItemEntry Row(int row) const = 0;
+  virtual std::vector<ItemEntry> Rows() const = 0;
+
+  virtual void SelectRow(int row, bool selected) = 0;
+  // Indexes of the selected rows, in list order.
+  virtual std::vector<int> SelectedRows() const = 0;
+  // The row the list's single-row commands act on; -1 when there is none.
+  virtual int CurrentRow() const = 0;
+  virtual void SetCurrentRow(int row) = 0;
+
+  // Deletes exactly the rows that are selected (never another row with the same title).
+  virtual void DeleteSelectedRows() = 0;
+  // Deletes every row for which `doomed` is true.
+  virtual void DeleteRowsIf(const std::function<bool(const ItemEntry&)>& doomed) = 0;
+  virtual void Clear() = 0;
+
+  virtual void AddRowCountObserver(RowCountObserver observer) = 0;
+};
+
+}  // namespace pelmora

@@ -1,0 +1,128 @@
+#include "app/model/memory_item_store.h"
+
+#include <algorithm>
+
+namespace pelmora {
+
+int MemoryItemStore::AppendRow(const ItemEntry& entry) {
+  int index;
+  {
+    std::lock_guard lock(mutex_);
+    rows_.push_back({entry});
+    index = static_cast<int>(rows_.size()) - 1;
+  }
+  NotifyRowCount();
+  return index;
+}
+
+void MemoryItemStore::AppendRows(const std::vector<ItemEntry>& entries) {
+  {
+    std::lock_guard lock(mutex_);
+    for (const ItemEntry& entry : entries) rows_.push_back({entry});
+  }
+  NotifyRowCount();
+}
+
+int MemoryItemStore::RowCount() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(rows_.size());
+}
+
+std::string MemoryItemStore::Cell(int row, ItemColumn column) const {
+  std::lock_guard lock(mutex_);
+  if (!IsRow(row)) return {};
+  const ItemEntry& entry = rows_[row].entry;
+  switch (column) {
+    case ItemColumn::kTitle:
+      return entry.title;
+    case ItemColumn::kPrice:
+      return entry.price;
+    case ItemColumn::kPageAddress:
+      return entry.page_address;
+    case ItemColumn::kItemId:
+      return entry.item_id;
+  }
+  return {};
+}
+
+ItemEntry MemoryItemStore::Row(int row) const {
+  std::lock_guard lock(mutex_);
+  return IsRow(row) ? rows_[row].entry : ItemEntry{};
+}
+
+std::vector<ItemEntry> MemoryItemStore::Rows() const {
+  std::lock_guard lock(mutex_);
+  std::vector<ItemEntry> entries;
+  entries.reserve(rows_.size());
+  for (const StoredRow& row : rows_) entries.push_back(row.entry);
+  return entries;
+}
+
+void MemoryItemStore::SelectRow(int row, bool selected) {
+  std::lock_guard lock(mutex_);
+  if (IsRow(row)) rows_[row].selected = selected;
+}
+
+std::vector<int> MemoryItemStore::SelectedRows() const {
+  std::lock_guard lock(mutex_);
+  std::vector<int> selected;
+  for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
+    if (rows_[row].selected) selected.push_back(row);
+  }
+  return selected;
+}
+
+int MemoryItemStore::CurrentRow() const {
+  std::lock_guard lock(mutex_);
+  return current_row_;
+}
+
+void MemoryItemStore::SetCurrentRow(int row) {
+  std::lock_guard lock(mutex_);
+  current_row_ = IsRow(row) ? row : -1;
+}
+
+void MemoryItemStore::DeleteSelectedRows() {
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(rows_, [](const StoredRow& row) { return row.selected; });
+    current_row_ = -1;
+  }
+  NotifyRowCount();
+}
+
+void MemoryItemStore::DeleteRowsIf(const std::function<bool(const ItemEntry&)>& doomed) {
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(rows_, [&](const StoredRow& row) { return doomed(row.entry); });
+    current_row_ = -1;
+  }
+  NotifyRowCount();
+}
+
+void MemoryItemStore::Clear() {
+  {
+    std::lock_guard lock(mutex_);
+    rows_.clear();
+    current_row_ = -1;
+  }
+  NotifyRowCount();
+}
+
+void MemoryItemStore::AddRowCountObserver(RowCountObserver observer) {
+  std::lock_guard lock(notify_mutex_);
+  observers_.push_back(std::move(observer));
+}
+
+bool MemoryItemStore::IsRow(int row) const {
+  return row >= 0 && row < static_cast<int>(rows_.size());
+}
+
+void MemoryItemStore::NotifyRowCount() {
+  std::lock_guard notify_lock(notify_mutex_);
+  if (observers_.empty()) return;
+  const int count = RowCount();
+  for (const RowCountObserver& observer : observers_) observer(count);
+}
+
+}  // namespace pelmora

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "app/model/item_store.h"
+
+namespace pelmora {
+
+// The item list held in memory, for the command line and the tests; the window's list view
+// carries the same calls onto its UI thread.
+class MemoryItemStore final : public ItemStore {
+ public:
+  int AppendRow(const ItemEntry& entry) override;
+  void AppendRows(const std::vector<ItemEntry>& entries) override;
+  int RowCount() const override;
+  std::string Cell(int row, ItemColumn column) const override;
+  ItemEntry Row(int row) const override;
+  std::vector<ItemEntry> Rows() const override;
+  void SelectRow(int row, bool selected) override;
+  std::vector<int> SelectedRows() const override;
+  int CurrentRow() const override;
+  void SetCurrentRow(int row) override;
+  void DeleteSelectedRows() override;
+  void DeleteRowsIf(const std::function<bool(const ItemEntry&)>& doomed) override;
+  void Clear() override;
+  void AddRowCountObserver(RowCountObserver observer) override;
+
+ private:
+  struct StoredRow {
+    ItemEntry entry;
+    bool selected = false;
+  };
+
+  bool IsRow(int row) const;
+  // Tells the observers the count as it is now. Runs outside the data lock, so an observer may
+  // read the store; the notify lock keeps the last notification the newest count.
+  void NotifyRowCount();
+
+  mutable std::mutex mutex_;
+  std::vector<StoredRow> rows_;
+  int current_row_ = -1;
+
+  std::mutex notify_mutex_;
+  std::vector<RowCountObserver> observers_;
+};
+
+}  // namespace pelmora

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pelmora {
+
+// Where the package goes: the file is the save path itself; the picture folder is
+// save_folder + save_base_name.
+struct SaveTarget {
+  std::string save_folder;     // up to and including the last "/"
+  std::string save_base_name;  // the rest, cut before its first "."
+
+  friend bool operator==(const SaveTarget&, const SaveTarget&) = default;
+};
+
+// The run directory: `given` when there is one, else the executable's folder when it holds an
+// options/ folder (portable use), else $XDG_DATA_HOME/pelmora (~/.local/share/pelmora). Created
+// when missing; nothing when it cannot be.
+std::optional<std::filesystem::path> ResolveRunDirectory(
+    const std::optional<std::filesystem::path>& given,
+    const std::filesystem::path& executable_folder);
+
+// run directory + "/csv" + the Unix seconds now + ".csv".
+std::string DefaultSavePath(const std::filesystem::path& run_directory);
+
+SaveTarget DeriveSaveTarget(std::string_view save_path);
+
+}  // namespace pelmora

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/model/item_entry.h"
+#include "app/model/item_store.h"
+#include "net/bytes.h"
+
+namespace pelmora {
+
+// The item-list file: one row per line, title||item_id||price||page_address, GBK, CR LF, no
+// header and no escaping.
+
+// The file's text (UTF-8) for `rows`, with spaces at its very start trimmed away.
+std::string ListFileText(const std::vector<ItemEntry>& rows);
+
+// The rows of a list file's bytes. A line ends at LF (a CR before it is dropped), NUL or 0x1A;
+// only lines of exactly four fields become rows, an empty last field not counted.
+std::vector<ItemEntry> ParseListFile(const Bytes& content);
+
+// Writes the store's rows; false when the file could not be written.
+bool ExportList(const ItemStore& store, const std::filesystem::path& path);
+
+// Reads the file and only then replaces the store's rows with its rows; a file that cannot be
+// read leaves the store as it was and gives false.
+bool ImportList(ItemStore& store, const std::filesystem::path& path);
+
+}  // namespace pelmora
