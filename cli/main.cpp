@@ -1,0 +1,52 @@
+#include <array>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/commands.h"
+
+namespace {
+
+using pelmora::cli::GlobalOptions;
+
+struct Command {
+  std::string_view name;
+  int (*run)(const std::vector<std::string>&, const GlobalOptions&);
+};
+
+constexpr std::array kCommands = {
+    Command{"credentials", pelmora::cli::RunCredentials},
+};
+
+int Usage() {
+  std::cerr << "usage: pelmora-cli [--run-dir DIR] COMMAND [ARGUMENTS...]\n"
+               "commands:\n"
+               "  credentials encode APP_KEY APP_SECRET\n";
+  return pelmora::cli::kExitBadArguments;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  GlobalOptions options;
+  std::error_code error;
+  options.executable_folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+
+  std::size_t next = 0;
+  if (next < words.size() && words[next] == "--run-dir") {
+    if (next + 1 >= words.size()) return Usage();
+    options.run_directory = words[next + 1];
+    next += 2;
+  }
+  if (next >= words.size()) return Usage();
+  for (const Command& command : kCommands) {
+    if (words[next] == command.name) {
+      return command.run({words.begin() + static_cast<std::ptrdiff_t>(next) + 1, words.end()},
+                         options);
+    }
+  }
+  return Usage();
+}
