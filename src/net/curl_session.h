@@ -46,8 +46,11 @@ struct ResponseSink {
 void CaptureResponse(CURL* easy, ResponseSink& sink);
 
 // Runs one transfer on the calling thread. A stop request ends it at once (the multi poll is
-// woken from the stop callback); `on_wait`, when set, is called between polls.
-CURLcode Perform(CURL* easy, std::stop_token stop, const std::function<void()>& on_wait);
+// woken from the stop callback); `on_wait`, when set, is called between polls. With an
+// `idle_limit`, a transfer that makes no progress (connecting, bytes sent or received) for that
+// long ends with CURLE_OPERATION_TIMEDOUT.
+CURLcode Perform(CURL* easy, std::stop_token stop, const std::function<void()>& on_wait,
+                 std::chrono::milliseconds idle_limit = std::chrono::milliseconds::zero());
 
 // The text with every byte that cannot stand in a request target (space, control characters,
 // bytes of non-ASCII characters) percent-encoded; everything else unchanged.

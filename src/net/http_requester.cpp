@@ -64,9 +64,6 @@ Bytes HttpRequester::Request(const std::string& address, const RequestOptions& o
   const long phase_seconds =
       options.timeout_seconds > 0 ? options.timeout_seconds : default_timeout_seconds_;
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, phase_seconds * 1000L);
-  // Sending and receiving: less than one byte a second for the whole phase time ends it.
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, phase_seconds);
 
   const std::string& referrer = options.referrer.empty() ? address : options.referrer;
   curl::HeaderList headers;
@@ -83,7 +80,7 @@ Bytes HttpRequester::Request(const std::string& address, const RequestOptions& o
 
   curl::ResponseSink sink;
   curl::CaptureResponse(handle, sink);
-  if (curl::Perform(handle, stop, {}) != CURLE_OK) return {};
+  if (curl::Perform(handle, stop, {}, std::chrono::seconds(phase_seconds)) != CURLE_OK) return {};
   if (cookies_out != nullptr) curl::CollectCookies(sink.headers, "Set-Cookie", *cookies_out);
   return std::move(sink.body);
 }
