@@ -153,6 +153,10 @@ class PageFetcherTest : public ::testing::Test {
     server_.Get("/new", [](const httplib::Request&, httplib::Response& response) {
       response.set_content("moved here", "text/plain");
     });
+    server_.Post("/form", [](const httplib::Request&, httplib::Response& response) {
+      response.status = 303;
+      response.set_header("Location", "/new");
+    });
     server_.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
       response.status = 404;
       response.set_content("no such page", "text/html");
@@ -197,6 +201,8 @@ TEST_F(PageFetcherTest, FollowsRedirectsAndIgnoresTheStatus) {
   const PageFetcher fetcher(5);
   EXPECT_EQ(fetcher.Fetch(Address("/old")), "moved here");
   EXPECT_EQ(fetcher.Fetch(Address("/missing")), "no such page");
+  // The redirected GET must not announce the POST's body length.
+  EXPECT_EQ(fetcher.Post(Address("/form"), "a=1&b=2"), "moved here");
 }
 
 TEST_F(PageFetcherTest, CollectsCookiesWithAValue) {
