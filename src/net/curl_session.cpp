@@ -1,0 +1,213 @@
+#include "net/curl_session.h"
+
+#include <array>
+#include <mutex>
+
+#include "net/text.h"
+
+namespace pelmora::curl {
+namespace {
+
+// How long one poll may sleep before the wait callback runs again.
+constexpr int kPollMilliseconds = 50;
+
+bool InitialiseGlobal() {
+  static std::once_flag once;
+  static bool initialised = false;
+  std::call_once(once, [] { initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  return initialised;
+}
+
+struct MultiCleanup {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using MultiHandle = std::unique_ptr<CURLM, MultiCleanup>;
+
+std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& sink = *static_cast<ResponseSink*>(user);
+  const std::size_t length = size * count;
+  if (sink.body.size() + length > kMaxBodyBytes) return 0;  // curl ends with a write error
+  sink.body.append(data, length);
+  return length;
+}
+
+std::size_t WriteHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& sink = *static_cast<ResponseSink*>(user);
+  const std::size_t length = size * count;
+  const std::string_view line(data, length);
+  if (line.starts_with("HTTP/")) sink.headers.clear();  // a new response after a redirect
+  if (sink.headers.size() + length > kMaxBodyBytes) return 0;
+  sink.headers.append(line);
+  return length;
+}
+
+class CookieStore {
+ public:
+  CookieStore() : share_(curl_share_init()) {
+    if (share_ == nullptr) return;
+    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &CookieStore::Lock);
+    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &CookieStore::Unlock);
+    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  }
+  ~CookieStore() {
+    if (share_ != nullptr) curl_share_cleanup(share_);
+  }
+  CookieStore(const CookieStore&) = delete;
+  CookieStore& operator=(const CookieStore&) = delete;
+
+  CURLSH* share() const { return share_; }
+
+ private:
+  static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<CookieStore*>(user)->locks_[Slot(data)].lock();
+  }
+  static void Unlock(CURL*, curl_lock_data data, void* user) {
+    static_cast<CookieStore*>(user)->locks_[Slot(data)].unlock();
+  }
+  static std::size_t Slot(curl_lock_data data) {
+    const auto slot = static_cast<std::size_t>(data);
+    return slot < kSlots ? slot : 0;
+  }
+
+  static constexpr std::size_t kSlots = CURL_LOCK_DATA_LAST;
+  CURLSH* share_;
+  std::array<std::mutex, kSlots> locks_;
+};
+
+}  // namespace
+
+EasyHandle NewEasy() {
+  if (!InitialiseGlobal()) return nullptr;
+  EasyHandle easy(curl_easy_init());
+  if (!easy) return nullptr;
+  CURL* handle = easy.get();
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  // Every call is independent: its own connection, closed afterwards.
+  curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  return easy;
+}
+
+bool AppendHeader(HeaderList& list, const std::string& line) {
+  curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+  if (grown == nullptr) return false;
+  list.release();
+  list.reset(grown);
+  return true;
+}
+
+void CaptureResponse(CURL* easy, ResponseSink& sink) {
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WriteHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &sink);
+}
+
+namespace {
+
+// Everything that counts as progress for the idle limit, folded into one number that grows.
+curl_off_t ProgressMark(CURL* easy) {
+  curl_off_t connected = 0;
+  curl_off_t sent = 0;
+  curl_off_t received = 0;
+  long header_bytes = 0;
+  curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
+  curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sent);
+  curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+  curl_easy_getinfo(easy, CURLINFO_HEADER_SIZE, &header_bytes);
+  return (connected > 0 ? 1 : 0) + sent + received + header_bytes;
+}
+
+}  // namespace
+
+CURLcode Perform(CURL* easy, std::stop_token stop, const std::function<void()>& on_wait,
+                 std::chrono::milliseconds idle_limit) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last_progress = Clock::now();
+  curl_off_t last_mark = 0;
+  MultiHandle multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+  {
+    CURLM* waker = multi.get();
+    std::stop_callback wake(stop, [waker] { curl_multi_wakeup(waker); });
+    while (!stop.stop_requested()) {
+      int running = 0;
+      if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+        result = CURLE_FAILED_INIT;
+        break;
+      }
+      if (running == 0) {
+        int queued = 0;
+        const CURLMsg* message = curl_multi_info_read(multi.get(), &queued);
+        result = message != nullptr && message->msg == CURLMSG_DONE ? message->data.result
+                                                                    : CURLE_FAILED_INIT;
+        break;
+      }
+      if (idle_limit > idle_limit.zero()) {
+        const curl_off_t mark = ProgressMark(easy);
+        if (mark != last_mark) {
+          last_mark = mark;
+          last_progress = Clock::now();
+        } else if (Clock::now() - last_progress >= idle_limit) {
+          result = CURLE_OPERATION_TIMEDOUT;
+          break;
+        }
+      }
+      if (on_wait) on_wait();
+      if (curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK) {
+        result = CURLE_FAILED_INIT;
+        break;
+      }
+    }
+  }
+  curl_multi_remove_handle(multi.get(), easy);
+  return result;
+}
+
+std::string EncodeRequestTarget(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  encoded.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x7F) {
+      encoded += '%';
+      encoded += kHex[byte >> 4];
+      encoded += kHex[byte & 0x0F];
+    } else {
+      encoded += c;
+    }
+  }
+  return encoded;
+}
+
+void CollectCookies(std::string_view headers, std::string_view presence_marker,
+                    std::string& collected) {
+  if (headers.find(presence_marker) == std::string_view::npos) return;
+  std::size_t line_start = 0;
+  while (line_start < headers.size()) {
+    std::size_t line_end = headers.find("\r\n", line_start);
+    if (line_end == std::string_view::npos) line_end = headers.size();
+    const std::string_view line = headers.substr(line_start, line_end - line_start);
+    line_start = line_end + 2;
+    if (line.find("Set-Cookie") == std::string_view::npos) continue;
+    // A cookie with an empty value (nothing between "=" and ";") is not collected.
+    if (CookieBetween(line, "=", ";").empty()) continue;
+    if (!collected.empty()) collected += "; ";
+    collected += Trim(CookieBetween(line, "Set-Cookie:", ";"));
+  }
+}
+
+void UseSharedCookieStore(CURL* easy) {
+  static CookieStore store;
+  if (store.share() == nullptr) return;
+  curl_easy_setopt(easy, CURLOPT_SHARE, store.share());
+  curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // switches the cookie engine on
+}
+
+}  // namespace pelmora::curl

@@ -1,0 +1,68 @@
+#pragma once
+
+// Private to the net module: the libcurl plumbing shared by PageFetcher and HttpRequester.
+// Nothing outside src/net includes this header, so curl.h stays out of the public interface.
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+#include "net/bytes.h"
+
+namespace pelmora::curl {
+
+struct EasyCleanup {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
+
+struct HeaderListCleanup {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, HeaderListCleanup>;
+
+// A fresh easy handle with the settings both clients share (no signals, no connection reuse,
+// paths sent as given); empty when libcurl cannot be initialised.
+EasyHandle NewEasy();
+
+// Appends one header line (without "\r\n"); false when memory runs out.
+bool AppendHeader(HeaderList& list, const std::string& line);
+
+// Bodies past this size end the transfer: an outside server must not exhaust our memory.
+inline constexpr std::size_t kMaxBodyBytes = std::size_t{64} << 20;
+
+// Collects the body and the header block of the last response (a redirect or an interim
+// "100 Continue" starts a new block). Installed on an easy handle by CaptureResponse.
+struct ResponseSink {
+  Bytes body;
+  std::string headers;
+};
+void CaptureResponse(CURL* easy, ResponseSink& sink);
+
+// Runs one transfer on the calling thread. A stop request ends it at once (the multi poll is
+// woken from the stop callback); `on_wait`, when set, is called between polls. With an
+// `idle_limit`, a transfer that makes no progress (connecting, bytes sent or received) for that
+// long ends with CURLE_OPERATION_TIMEDOUT.
+CURLcode Perform(CURL* easy, std::stop_token stop, const std::function<void()>& on_wait,
+                 std::chrono::milliseconds idle_limit = std::chrono::milliseconds::zero());
+
+// The text with every byte that cannot stand in a request target (space, control characters,
+// bytes of non-ASCII characters) percent-encoded; everything else unchanged.
+std::string EncodeRequestTarget(std::string_view text);
+
+// Appends the cookies of the Set-Cookie lines in `headers` to `collected`, "; " between them.
+// `presence_marker` is what the header block must contain for any line to be looked at.
+void CollectCookies(std::string_view headers, std::string_view presence_marker,
+                    std::string& collected);
+
+// Attaches the handle to the one process-wide cookie store: stored cookies are sent and
+// received ones kept.
+void UseSharedCookieStore(CURL* easy);
+
+}  // namespace pelmora::curl

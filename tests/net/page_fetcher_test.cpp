@@ -1,0 +1,336 @@
+#include "net/page_fetcher.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "web_test_servers.h"
+
+namespace pelmora {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using testing::HttplibServer;
+using testing::RawServer;
+
+constexpr char kAccept[] =
+    "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, "
+    "application/x-shockwave-flash, application/vnd.ms-excel, application/vnd.ms-powerpoint, "
+    "application/msword, */*\r\n";
+constexpr char kAgent[] = "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n";
+
+TEST(SplitAddress, CutsHostPortAndPath) {
+  struct Case {
+    std::string address;
+    bool secure;
+    std::string host;
+    int port;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"http://Shop.Example.COM:8080/search.htm?pageNum=2&x=y", false, "shop.example.com", 8080,
+       "/search.htm?pageNum=2&x=y"},
+      {"shop.example.com/item.htm?id=1", false, "shop.example.com", 80, "/item.htm?id=1"},
+      {"http://shop.example.com", false, "shop.example.com", 80, "/"},
+      {"127.0.0.1:81", false, "127.0.0.1", 81, "/"},
+      {"https://Secure.Example.com/a?b=1", true, "secure.example.com", 443, "/a?b=1"},
+      {"HTTPS://secure.example.com:8443", true, "secure.example.com", 8443, "/"},
+      {"see http://a.example.com/p", false, "a.example.com", 80, "/p"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    const FetchTarget target = SplitAddress(c.address);
+    EXPECT_EQ(target.secure, c.secure);
+    EXPECT_EQ(target.host, c.host);
+    EXPECT_EQ(target.port, c.port);
+    EXPECT_EQ(target.path, c.path);
+  }
+}
+
+// The exact request bytes for each way of calling Fetch, read by a raw socket server.
+TEST(PageFetcherWire, SendsHeadersInOrder) {
+  RawServer server;
+  const std::string port = std::to_string(server.port());
+  const std::string host = "127.0.0.1:" + port;
+  struct Case {
+    std::string name;
+    FetchRequest request;
+    std::string expected;
+  };
+  std::vector<Case> cases;
+  {
+    FetchRequest get;
+    get.address = "http://LOCALHOST:" + port + "/Search.htm?pageNum=2&q=a";
+    cases.push_back({"get with upper-case host, port and query", get,
+                     "GET /Search.htm?pageNum=2&q=a HTTP/1.1\r\nHost: localhost:" + port + "\r\n" +
+                         kAgent + kAccept + "Referer: " + get.address +
+                         "\r\nAccept-Language: zh-cn\r\n\r\n"});
+  }
+  {
+    FetchRequest bare;
+    bare.address = host;
+    cases.push_back({"no prefix and no path", bare,
+                     "GET / HTTP/1.1\r\nHost: " + host + "\r\n" + kAgent + kAccept +
+                         "Referer: " + host + "\r\nAccept-Language: zh-cn\r\n\r\n"});
+  }
+  {
+    FetchRequest post;
+    post.address = "http://" + host + "/form";
+    post.method = "post";
+    post.body = "a=1&b=2";
+    post.cookies = "sid=7";
+    cases.push_back({"post in lower case with a cookie", post,
+                     "POST /form HTTP/1.1\r\nHost: " + host + "\r\n" + kAgent +
+                         "Cookie: sid=7\r\n" + kAccept + "Referer: " + post.address +
+                         "\r\nAccept-Language: zh-cn\r\n"
+                         "Content-Type: application/x-www-form-urlencoded\r\n"
+                         "Content-Length: 7\r\n\r\na=1&b=2"});
+  }
+  {
+    FetchRequest empty_post;
+    empty_post.address = "http://" + host + "/form";
+    empty_post.method = "POST";
+    cases.push_back({"post with an empty body", empty_post,
+                     "POST /form HTTP/1.1\r\nHost: " + host + "\r\n" + kAgent + kAccept +
+                         "Referer: " + empty_post.address + "\r\nAccept-Language: zh-cn\r\n\r\n"});
+  }
+  {
+    FetchRequest typed;
+    typed.address = "http://" + host + "/form";
+    typed.method = "POST";
+    typed.body = "{}";
+    typed.extra_headers = "content-type: application/json\r\naccept: text/xml\r\n";
+    cases.push_back(
+        {"caller's lower-case content-type and accept lines", typed,
+         "POST /form HTTP/1.1\r\nHost: " + host + "\r\n" + kAgent +
+             "content-type: application/json\r\naccept: text/xml\r\nReferer: " + typed.address +
+             "\r\nAccept-Language: zh-cn\r\nContent-Length: 2\r\n\r\n{}"});
+  }
+  {
+    FetchRequest spaced;
+    spaced.address = "http://" + host + "/a b/\xE4\xB8\xAD?t=2014-10-10 09:05:07&s=x\ty";
+    cases.push_back({"bytes that cannot stand in a request target", spaced,
+                     "GET /a%20b/%E4%B8%AD?t=2014-10-10%2009:05:07&s=x%09y HTTP/1.1\r\nHost: " +
+                         host + "\r\n" + kAgent + kAccept + "Referer: " + spaced.address +
+                         "\r\nAccept-Language: zh-cn\r\n\r\n"});
+  }
+
+  const PageFetcher fetcher(5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = server.Requests().size();
+    EXPECT_EQ(fetcher.Fetch(c.request), "ok");
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(requests.back(), c.expected);
+  }
+}
+
+TEST(PageFetcherWire, OtherMethodsSendNothing) {
+  RawServer server;
+  const PageFetcher fetcher(5);
+  for (const char* method : {"PUT", "DELETE", "HEAD", "GETX"}) {
+    SCOPED_TRACE(method);
+    FetchRequest request;
+    request.address = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
+    request.method = method;
+    EXPECT_EQ(fetcher.Fetch(request), "");
+  }
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+class PageFetcherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.Get("/old", [](const httplib::Request&, httplib::Response& response) {
+      response.set_redirect("/new");
+    });
+    server_.Get("/new", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("moved here", "text/plain");
+    });
+    server_.Post("/form", [](const httplib::Request&, httplib::Response& response) {
+      response.status = 303;
+      response.set_header("Location", "/new");
+    });
+    server_.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
+      response.status = 404;
+      response.set_content("no such page", "text/html");
+    });
+    server_.Get("/cookies", [](const httplib::Request&, httplib::Response& response) {
+      response.set_header("Set-Cookie", "a=1; Path=/");
+      response.set_header("Set-Cookie", "b=; Path=/");
+      response.set_content("cookies", "text/plain");
+    });
+    server_.Get("/remember", [](const httplib::Request&, httplib::Response& response) {
+      response.set_header("Set-Cookie", "kept=42; Path=/");
+      response.set_content("remembered", "text/plain");
+    });
+    server_.Get("/echo-cookie", [](const httplib::Request& request, httplib::Response& response) {
+      response.set_content(request.get_header_value("Cookie"), "text/plain");
+    });
+    server_.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+      for (int i = 0; i < 300 && !released_; ++i) std::this_thread::sleep_for(10ms);
+      response.set_content("late", "text/plain");
+    });
+    server_.Get("/huge", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(std::string((64u << 20) + 1, 'x'), "application/octet-stream");
+    });
+    server_.Get("/big", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(std::string(100 * 1024, 'y'), "application/octet-stream");
+    });
+    running_ = std::make_unique<HttplibServer>(server_);
+  }
+  void TearDown() override {
+    released_ = true;
+    running_.reset();
+  }
+
+  std::string Address(const std::string& path) const { return running_->Address(path); }
+
+  httplib::Server server_;
+  std::atomic<bool> released_{false};
+  std::unique_ptr<HttplibServer> running_;
+};
+
+TEST_F(PageFetcherTest, FollowsRedirectsAndIgnoresTheStatus) {
+  const PageFetcher fetcher(5);
+  EXPECT_EQ(fetcher.Fetch(Address("/old")), "moved here");
+  EXPECT_EQ(fetcher.Fetch(Address("/missing")), "no such page");
+  // The redirected GET must not announce the POST's body length.
+  EXPECT_EQ(fetcher.Post(Address("/form"), "a=1&b=2"), "moved here");
+}
+
+TEST_F(PageFetcherTest, CollectsCookiesWithAValue) {
+  const PageFetcher fetcher(5);
+  FetchRequest request;
+  request.address = Address("/cookies");
+  std::string cookies = "left over";
+  std::string headers;
+  EXPECT_EQ(fetcher.Fetch(request, {}, &cookies, &headers), "cookies");
+  EXPECT_EQ(cookies, "a=1");
+  EXPECT_TRUE(headers.starts_with("HTTP/1.1 200 OK\r\n")) << headers;
+  EXPECT_NE(headers.find("Set-Cookie: b=; Path=/\r\n"), std::string::npos) << headers;
+}
+
+TEST_F(PageFetcherTest, OutputsStayUntouchedOnFailure) {
+  const PageFetcher fetcher(5);
+  FetchRequest request;
+  request.address = "http://127.0.0.1:" + std::to_string(testing::UnusedPort()) + "/";
+  std::string cookies = "before";
+  std::string headers = "before";
+  EXPECT_EQ(fetcher.Fetch(request, {}, &cookies, &headers), "");
+  EXPECT_EQ(cookies, "before");
+  EXPECT_EQ(headers, "before");
+}
+
+TEST_F(PageFetcherTest, StoredCookiesComeBackOnlyWhenAsked) {
+  const PageFetcher fetcher(5);
+  FetchRequest remember;
+  remember.address = Address("/remember");
+  remember.store_cookies = true;
+  EXPECT_EQ(fetcher.Fetch(remember), "remembered");
+
+  FetchRequest echo;
+  echo.address = Address("/echo-cookie");
+  EXPECT_EQ(fetcher.Fetch(echo), "");
+  echo.store_cookies = true;
+  EXPECT_EQ(fetcher.Fetch(echo), "kept=42");
+  echo.cookies = "given=1";
+  EXPECT_EQ(fetcher.Fetch(echo), "kept=42; given=1");
+}
+
+TEST_F(PageFetcherTest, SlowServerGivesNothingAtTheTimeOut) {
+  const PageFetcher fetcher(1);
+  const auto started = Clock::now();
+  EXPECT_EQ(fetcher.Fetch(Address("/slow")), "");
+  const auto elapsed = Clock::now() - started;
+  EXPECT_GE(elapsed, 900ms);
+  EXPECT_LT(elapsed, 2500ms);
+
+  FetchRequest request;
+  request.address = Address("/slow");
+  request.timeout_seconds = 1;
+  EXPECT_EQ(PageFetcher(60).Fetch(request), "");
+  EXPECT_LT(Clock::now() - started, 5s);
+}
+
+TEST_F(PageFetcherTest, StopEndsATransferInFlight) {
+  const PageFetcher fetcher(30);
+  std::stop_source stop;
+  std::atomic<Clock::rep> stopped_at{0};
+  std::atomic<int> waits{0};
+  std::jthread stopper([&] {
+    std::this_thread::sleep_for(300ms);
+    stopped_at = Clock::now().time_since_epoch().count();
+    stop.request_stop();
+  });
+  FetchRequest request;
+  request.address = Address("/slow");
+  request.on_wait = [&waits] { ++waits; };
+  EXPECT_EQ(fetcher.Fetch(request, stop.get_token()), "");
+  const auto returned_at = Clock::now();
+  stopper.join();
+  const Clock::time_point stop_time{Clock::duration{stopped_at.load()}};
+  EXPECT_LT(returned_at - stop_time, 100ms);
+  EXPECT_GT(waits.load(), 0);
+}
+
+TEST_F(PageFetcherTest, UnreachableServersGiveNothingAtOnce) {
+  const PageFetcher fetcher(30);
+  for (const std::string& address :
+       {"http://127.0.0.1:" + std::to_string(testing::UnusedPort()) + "/",
+        std::string("http://no-such-host.invalid/")}) {
+    SCOPED_TRACE(address);
+    const auto started = Clock::now();
+    EXPECT_EQ(fetcher.Fetch(address), "");
+    EXPECT_LT(Clock::now() - started, 5s);
+  }
+}
+
+TEST_F(PageFetcherTest, RefusesBodiesPastTheCap) {
+  const PageFetcher fetcher(30);
+  EXPECT_EQ(fetcher.Fetch(Address("/huge")), "");
+  EXPECT_EQ(fetcher.Fetch(Address("/big")).size(), 100u * 1024u);
+}
+
+TEST_F(PageFetcherTest, ManyThreadsFetchAtOnce) {
+  const PageFetcher fetcher(30);
+  std::atomic<int> whole{0};
+  {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < 16; ++t) {
+      threads.emplace_back([&] {
+        for (int i = 0; i < 5; ++i) {
+          if (fetcher.Fetch(Address("/big")).size() == 100u * 1024u) ++whole;
+        }
+      });
+    }
+  }
+  EXPECT_EQ(whole.load(), 80);
+}
+
+TEST(PageFetcherTls, FetchesSecureAddresses) {
+  testing::TestCertificate certificate;
+  ASSERT_TRUE(certificate.ok());
+  httplib::SSLServer server(certificate.certificate_file().c_str(), certificate.key_file().c_str());
+  ASSERT_TRUE(server.is_valid());
+  server.Get("/secure", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("over tls", "text/plain");
+  });
+  HttplibServer running(server);
+
+  const PageFetcher fetcher(5);
+  FetchRequest request;
+  request.address = "https://127.0.0.1:" + std::to_string(running.port()) + "/secure";
+  EXPECT_EQ(fetcher.Fetch(request), "") << "an unknown authority must not be trusted";
+  request.ca_file = certificate.certificate_file();
+  EXPECT_EQ(fetcher.Fetch(request), "over tls");
+}
+
+}  // namespace
+}  // namespace pelmora
