@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net/clock.h"
+#include "sandbox/catalogue.h"
+
+namespace pelmora {
+
+// Faults the sandbox injects on demand. Shares are fractions of requests (0 to 1); which
+// requests fail is decided by the seed, the request target and how often that target was asked
+// for before, so a run with the same seed and the same requests fails the same way.
+struct SandboxFaults {
+  int latency_ms = 0;                  // added to every answer
+  double hang_share = 0;               // answered only after `hang_ms`
+  double reset_share = 0;              // headers sent, then the connection closed without a body
+  double truncate_share = 0;           // half of the body sent, then the connection closed
+  double error_share = 0;              // HTTP 500 with an error page
+  int hang_ms = 0;                     // 0: five seconds past the fetch time-out
+  bool empty_answers = false;          // every answer an empty 200
+  double picture_failure_share = 0;    // pictures answered by the 1 x 1 placeholder or a 404 page
+  std::set<std::string> failing_keys;  // app keys whose item requests always get error_response
+};
+
+struct SandboxOptions {
+  std::uint64_t seed = 1;
+  // 0: every listener on an ephemeral port. Otherwise the main listener takes `port` and the
+  // others the ports right after it (Tmall item pages, then one per shop, then the hostile shop).
+  int port = 0;
+  SandboxFaults faults;
+  int fetch_timeout_seconds = 90;
+  int request_timeout_seconds = 15;
+  // The clock the gateway checks timestamps against; empty: the local clock.
+  std::function<ClockPieces()> clock;
+};
+
+struct SandboxKey {
+  std::string app_key;     // 8 characters; "99" ends route to service A, "88" to service B
+  std::string app_secret;  // 32 lower-case hex digits
+};
+
+struct RecordedRequest {
+  std::string route;  // "gateway", "service_a", "service_b", "provisioning", "shop", ...
+  std::string host;   // the Host header
+  std::string method;
+  std::string target;  // path and query as sent
+  std::string body;
+};
+
+// Item numbers whose answers are hostile, for every item route.
+inline constexpr std::string_view kHostileBrokenXmlItem = "1";
+inline constexpr std::string_view kHostileUnclosedCdataItem = "2";
+inline constexpr std::string_view kHostileNoiseItem = "3";
+inline constexpr std::string_view kHostileHugeItem = "4";
+
+// A local marketplace on 127.0.0.1: shop result pages and item pages, the item-detail gateway
+// and its two alternative services, pictures, the credential list and the news and help pages.
+//
+// Listeners: the main one serves the item pages (item_page_host), the gateway, both services,
+// the pictures, the credential list and the information pages; one more serves the Tmall item
+// pages (tmall_page_host); every shop has one of its own, so each shop has its own host; the
+// hostile shop, last, serves pages that test the readers' defences.
+class Sandbox {
+ public:
+  explicit Sandbox(SandboxOptions options = {});
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  // Binds and starts every listener; false when a port cannot be bound.
+  bool Start();
+  void Stop();
+
+  const Catalogue& GetCatalogue() const;
+  const std::vector<SandboxKey>& Keys() const;
+  // The provisioning answer: one hex entry per key, comma-separated.
+  std::string CredentialListText() const;
+
+  std::string MainBase() const;      // "http://127.0.0.1:PORT"
+  std::string ItemPageHost() const;  // "127.0.0.1:PORT"
+  std::string TmallPageHost() const;
+  std::string ShopHost(std::size_t shop) const;
+  std::string HostileShopHost() const;
+  std::string ProvisioningAddress() const;
+  // services.ini text pointing at this sandbox.
+  std::string ServicesIni() const;
+  // Writes run_dir/options/services.ini; false when it cannot be written.
+  bool WriteRunDirectory(const std::filesystem::path& run_dir) const;
+
+  void SetFaults(SandboxFaults faults);
+  std::vector<RecordedRequest> Requests() const;
+  std::size_t RequestCount(std::string_view route) const;
+  void ClearRequests();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The gateway's signature: MD5 of secret + the sorted, non-empty name+value pairs + secret, in
+// upper-case hex. `parameters` must not hold "sign".
+std::string GatewaySignature(std::string_view app_secret,
+                             std::vector<std::pair<std::string, std::string>> parameters);
+
+}  // namespace pelmora
