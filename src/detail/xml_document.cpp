@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <random>
 
+#include "detail/gbk_repertoire.h"
 #include "net/encoding.h"
 #include "net/text.h"
 
@@ -18,6 +20,15 @@ constexpr int kMarkerLetters = 5;
 bool IsLineSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool IsBlank(std::string_view text) { return std::all_of(text.begin(), text.end(), IsLineSpace); }
+
+// memrchr rather than a byte loop: a piece can hold a whole long description, whose markup is
+// escaped and so has no ">".
+std::size_t LastGreaterThan(std::string_view piece) {
+  const void* found = memrchr(piece.data(), '>', piece.size());
+  return found == nullptr
+             ? std::string_view::npos
+             : static_cast<std::size_t>(static_cast<const char*>(found) - piece.data());
+}
 
 // A decimal number of digits only; anything else (sign, blanks, nothing) is not one. Numbers too
 // large for any index become -1, which no index equals.
@@ -49,7 +60,7 @@ std::string DecodeDocument(const Bytes& data, bool force) {
                 : ToLowerAscii(value.substr(first, value.find_last_not_of(' ') - first + 1));
     utf8 = value != "gb2312" && (value == "utf-8" || force);
   }
-  return utf8 ? KeepGbkCharacters(data) : GbkToUtf8(data);
+  return utf8 ? KeepGbkRepertoire(data) : GbkToUtf8(data);
 }
 
 // "@" and five capital letters that do not occur in the data; "" when no such token was drawn.
@@ -66,7 +77,7 @@ std::string ChooseCdataMarker(std::string_view data) {
 
 // Every CDATA section becomes marker + "," + its number + ".", so its content, "<" included, can
 // no longer disturb the split at "<". A section that is never closed runs to the end of the data.
-std::string ReplaceCdataSections(const std::string& data, const std::string& marker,
+std::string ReplaceCdataSections(std::string data, const std::string& marker,
                                  std::vector<std::string>& sections) {
   std::size_t open = data.find(kCdataOpen);
   if (open == std::string::npos) return data;
@@ -152,9 +163,9 @@ void XmlDocument::Clear() {
 
 bool XmlDocument::Load(const Bytes& data, bool force, bool quote_aware) {
   Clear();
-  const std::string text = DecodeDocument(data, force);
+  std::string text = DecodeDocument(data, force);
   std::string marker = ChooseCdataMarker(text);
-  const std::string replaced = ReplaceCdataSections(text, marker, cdata_sections_);
+  const std::string replaced = ReplaceCdataSections(std::move(text), marker, cdata_sections_);
   cdata_marker_ = std::move(marker);
   if (!Build(replaced, quote_aware)) {
     Clear();
@@ -171,7 +182,7 @@ bool XmlDocument::Build(std::string_view data, bool quote_aware) {
 
   const auto handle_piece = [&](std::string_view piece) {
     if (IsBlank(piece) || piece[0] == '?' || piece[0] == '!') return true;
-    const std::size_t last_gt = piece.rfind('>');
+    const std::size_t last_gt = LastGreaterThan(piece);
     if (last_gt == std::string_view::npos) return false;
     const bool slash_before_gt = last_gt > 0 && piece[last_gt - 1] == '/';
     if (piece[0] == '/') {
@@ -204,11 +215,18 @@ bool XmlDocument::Build(std::string_view data, bool quote_aware) {
   };
 
   std::size_t start = 0;
-  bool quoted = false;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    if (data[i] == '"' && quote_aware) {
-      quoted = !quoted;
-    } else if (data[i] == '<' && !quoted) {
+  if (quote_aware) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+      if (data[i] == '"') {
+        quoted = !quoted;
+      } else if (data[i] == '<' && !quoted) {
+        if (!handle_piece(data.substr(start, i - start))) return false;
+        start = i + 1;
+      }
+    }
+  } else {
+    for (std::size_t i = data.find('<'); i != std::string_view::npos; i = data.find('<', start)) {
       if (!handle_piece(data.substr(start, i - start))) return false;
       start = i + 1;
     }
