@@ -12,12 +12,12 @@
 namespace pelmora {
 namespace {
 
-constexpr int kSkus = 40;
 constexpr int kPictures = 5;
 
 // An item_get_response as the gateway sends it: UTF-8, Chinese texts, the description's HTML
-// escaped as entities, padded with description paragraphs to about `size` bytes.
-std::string ItemAnswer(std::size_t size) {
+// escaped as entities, padded with description paragraphs to about `size` bytes. Many SKUs make
+// a document of many small elements instead of one long text.
+std::string ItemAnswer(std::size_t size, int skus) {
   std::string answer =
       "<?xml version=\"1.0\" encoding=\"utf-8\" ?><item_get_response><item>"
       "<approve_status>onsale</approve_status><cid>50010850</cid><title>2014新款 韩版 修身 "
@@ -30,7 +30,7 @@ std::string ItemAnswer(std::size_t size) {
       "<has_invoice>false</has_invoice><has_warranty>true</has_warranty><stuff_status>new"
       "</stuff_status><valid_thru>14</valid_thru><sub_stock>0</sub_stock>";
   answer += "<skus>";
-  for (int i = 1; i <= kSkus; ++i) {
+  for (int i = 1; i <= skus; ++i) {
     answer += "<sku><price>" + std::to_string(100 + i) +
               ".00</price><properties>1627207:" + std::to_string(28000 + i) +
               ";20509:28314</properties><properties_name>1627207:" + std::to_string(28000 + i) +
@@ -102,7 +102,8 @@ void SetBytes(benchmark::State& state, std::size_t size) {
 }
 
 void BM_XmlDocument(benchmark::State& state) {
-  const std::string answer = ItemAnswer(static_cast<std::size_t>(state.range(0)));
+  const std::string answer =
+      ItemAnswer(static_cast<std::size_t>(state.range(0)), static_cast<int>(state.range(1)));
   const std::vector<std::string> paths = RecordPaths();
   XmlDocument document;
   for (auto _ : state) {
@@ -116,7 +117,8 @@ void BM_XmlDocument(benchmark::State& state) {
 }
 
 void BM_Pugixml(benchmark::State& state) {
-  const std::string answer = ItemAnswer(static_cast<std::size_t>(state.range(0)));
+  const std::string answer =
+      ItemAnswer(static_cast<std::size_t>(state.range(0)), static_cast<int>(state.range(1)));
   const std::vector<std::string> paths = RecordPaths();
   for (auto _ : state) {
     pugi::xml_document document;
@@ -132,8 +134,15 @@ void BM_Pugixml(benchmark::State& state) {
   SetBytes(state, answer.size());
 }
 
-BENCHMARK(BM_XmlDocument)->Arg(200 * 1024)->Arg(5 * 1024 * 1024)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Pugixml)->Arg(200 * 1024)->Arg(5 * 1024 * 1024)->Unit(benchmark::kMicrosecond);
+// {answer size, SKUs}: a typical answer, a 5 MB description, 5 MB of small elements.
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Args({200 * 1024, 40})
+      ->Args({5 * 1024 * 1024, 40})
+      ->Args({5 * 1024 * 1024, 25000})
+      ->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_XmlDocument)->Apply(Sizes);
+BENCHMARK(BM_Pugixml)->Apply(Sizes);
 
 }  // namespace
 }  // namespace pelmora

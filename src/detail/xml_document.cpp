@@ -21,6 +21,15 @@ bool IsLineSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n
 
 bool IsBlank(std::string_view text) { return std::all_of(text.begin(), text.end(), IsLineSpace); }
 
+// memmem rather than std::string::find, which compares at every "<" of the document when looking
+// for "<![CDATA[".
+std::size_t Find(std::string_view text, std::string_view needle, std::size_t from = 0) {
+  if (from > text.size()) return std::string_view::npos;
+  const void* found = memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+  return found == nullptr ? std::string_view::npos
+                          : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+}
+
 // memrchr rather than a byte loop: a piece can hold a whole long description, whose markup is
 // escaped and so has no ">".
 std::size_t LastGreaterThan(std::string_view piece) {
@@ -70,7 +79,7 @@ std::string ChooseCdataMarker(std::string_view data) {
   for (int attempt = 0; attempt < kMarkerAttempts; ++attempt) {
     std::string marker = "@";
     for (int i = 0; i < kMarkerLetters; ++i) marker += static_cast<char>(letter(engine));
-    if (data.find(marker) == std::string_view::npos) return marker;
+    if (Find(data, marker) == std::string_view::npos) return marker;
   }
   return {};
 }
@@ -79,15 +88,15 @@ std::string ChooseCdataMarker(std::string_view data) {
 // no longer disturb the split at "<". A section that is never closed runs to the end of the data.
 std::string ReplaceCdataSections(std::string data, const std::string& marker,
                                  std::vector<std::string>& sections) {
-  std::size_t open = data.find(kCdataOpen);
+  std::size_t open = Find(data, kCdataOpen);
   if (open == std::string::npos) return data;
   std::string result;
   result.reserve(data.size());
   std::size_t copied = 0;
-  for (; open != std::string::npos; open = data.find(kCdataOpen, copied)) {
+  for (; open != std::string::npos; open = Find(data, kCdataOpen, copied)) {
     result.append(data, copied, open - copied);
     const std::size_t content = open + kCdataOpen.size();
-    const std::size_t close = std::min(data.find(kCdataClose, content), data.size());
+    const std::size_t close = std::min(Find(data, kCdataClose, content), data.size());
     sections.emplace_back(data, content, close - content);
     result += marker;
     result += ',';
@@ -130,6 +139,17 @@ std::string CollapseAroundEquals(std::string_view body) {
   for (char space : {' ', '\t', '\r', '\n'}) text = RemoveBeforeEquals(text, space);
   for (char space : {' ', '\t', '\r', '\n'}) text = RemoveAfterEquals(text, space);
   return text;
+}
+
+// Whether the end tag, with every blank, "/" and ">" removed, spells `name`.
+bool EndTagNames(std::string_view piece, std::string_view name) {
+  std::size_t at = 0;
+  for (char c : piece) {
+    if (IsLineSpace(c) || c == '/' || c == '>') continue;
+    if (at == name.size() || name[at] != c) return false;
+    ++at;
+  }
+  return at == name.size();
 }
 
 // Splits at spaces outside double quotes; a final "/" is a token of its own.
@@ -187,11 +207,7 @@ bool XmlDocument::Build(std::string_view data, bool quote_aware) {
     const bool slash_before_gt = last_gt > 0 && piece[last_gt - 1] == '/';
     if (piece[0] == '/') {
       if (slash_before_gt) return false;
-      std::string name;
-      for (char c : piece) {
-        if (!IsLineSpace(c) && c != '/' && c != '>') name += c;
-      }
-      if (open.size() < 2 || open.back().name != name) return false;
+      if (open.size() < 2 || !EndTagNames(piece, open.back().name)) return false;
       Node node = std::move(open.back());
       open.pop_back();
       node.id = ++counter;
@@ -239,9 +255,17 @@ bool XmlDocument::Build(std::string_view data, bool quote_aware) {
 
 bool XmlDocument::ParseStartTag(std::string_view piece, std::size_t last_gt, bool with_text,
                                 Node& node) const {
-  const std::string body = CollapseAroundEquals(piece.substr(0, last_gt));
-  const std::vector<std::string_view> tokens = SplitTagBody(body);
-  node.name = tokens.front();
+  const std::string_view raw_body = piece.substr(0, last_gt);
+  std::string body;
+  std::vector<std::string_view> tokens;
+  if (raw_body.find_first_of(" =") == std::string_view::npos) {
+    // Most tags are a bare name: nothing to collapse, nothing to split.
+    node.name = raw_body.substr(0, raw_body.size() - (raw_body.ends_with('/') ? 1 : 0));
+  } else {
+    body = CollapseAroundEquals(raw_body);
+    tokens = SplitTagBody(body);
+    node.name = tokens.front();
+  }
   for (std::size_t i = 1; i < tokens.size(); ++i) {
     const std::string_view token = tokens[i];
     if (IsBlank(token) || token == "/") continue;
