@@ -459,6 +459,9 @@ bool Sandbox::Start() {
   for (std::size_t i = 0; i < s.listeners.size(); ++i) {
     Listener& listener = s.listeners[i];
     listener.server->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+    // Headers and body go out in separate writes; without this a kept-alive connection waits
+    // for the delayed acknowledgement between answers.
+    listener.server->set_tcp_nodelay(true);
     const std::string host(kLoopback);
     if (s.options.port == 0) {
       listener.port = listener.server->bind_to_any_port(host);

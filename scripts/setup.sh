@@ -40,3 +40,14 @@ pelmora_build() {
   cmake -S "$PELMORA_ROOT" -B "$PELMORA_ROOT/$build_dir" "${options[@]}" "$@" &&
     cmake --build "$PELMORA_ROOT/$build_dir"
 }
+
+# pelmora_lint BUILD_DIR: formatting of every C++ file, then clang-tidy over the product's sources.
+pelmora_lint() {
+  local build_dir=$1 status=0
+  cd "$PELMORA_ROOT" || return 1
+  mapfile -t files < <(git ls-files '*.cpp' '*.h')
+  clang-format --dry-run -Werror "${files[@]}" || status=1
+  mapfile -t sources < <(git ls-files 'src/*.cpp' 'cli/*.cpp' 'sandbox/*.cpp')
+  clang-tidy -p "$build_dir" --quiet "${sources[@]}" || status=1
+  return $status
+}

@@ -36,9 +36,10 @@ ClockPieces CaptureClock() {
 
 std::int64_t UnixTime(const ClockPieces& local_time, bool seconds_only, bool china_epoch) {
   const std::int64_t days = DaysFromCivil(local_time.year, local_time.month, local_time.day);
+  constexpr std::int64_t kHour = 3600;
   std::int64_t seconds =
-      days * 86400 + local_time.hour * 3600 + local_time.minute * 60 + local_time.second;
-  if (china_epoch) seconds -= 8 * 3600;
+      days * 24 * kHour + local_time.hour * kHour + local_time.minute * 60 + local_time.second;
+  if (china_epoch) seconds -= 8 * kHour;
   return seconds_only ? seconds : seconds * 1000 + local_time.millisecond;
 }
 

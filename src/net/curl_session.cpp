@@ -95,7 +95,7 @@ EasyHandle NewEasy() {
 bool AppendHeader(HeaderList& list, const std::string& line) {
   curl_slist* grown = curl_slist_append(list.get(), line.c_str());
   if (grown == nullptr) return false;
-  list.release();
+  (void)list.release();  // curl_slist_append returned the same list, now owned by `grown`
   list.reset(grown);
   return true;
 }
@@ -124,7 +124,7 @@ curl_off_t ProgressMark(CURL* easy) {
 
 }  // namespace
 
-CURLcode Perform(CURL* easy, std::stop_token stop, const std::function<void()>& on_wait,
+CURLcode Perform(CURL* easy, const std::stop_token& stop, const std::function<void()>& on_wait,
                  std::chrono::milliseconds idle_limit) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point last_progress = Clock::now();

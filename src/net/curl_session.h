@@ -49,7 +49,7 @@ void CaptureResponse(CURL* easy, ResponseSink& sink);
 // woken from the stop callback); `on_wait`, when set, is called between polls. With an
 // `idle_limit`, a transfer that makes no progress (connecting, bytes sent or received) for that
 // long ends with CURLE_OPERATION_TIMEDOUT.
-CURLcode Perform(CURL* easy, std::stop_token stop, const std::function<void()>& on_wait,
+CURLcode Perform(CURL* easy, const std::stop_token& stop, const std::function<void()>& on_wait,
                  std::chrono::milliseconds idle_limit = std::chrono::milliseconds::zero());
 
 // The text with every byte that cannot stand in a request target (space, control characters,

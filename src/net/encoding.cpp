@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::string_view kReplacementCharacter = "\uFFFD";
 // A page declares its charset near the top; nobody puts it deeper than this.
-constexpr std::size_t kCharsetSearchLimit = 64 * 1024;
+constexpr std::size_t kCharsetSearchLimit = std::size_t{64} * 1024;
 
 struct IconvCloser {
   void operator()(iconv_t handle) const { iconv_close(handle); }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/model/activity_log.h"
+#include "app/model/service_settings.h"
+#include "detail/credential_list.h"
+#include "detail/xml_document.h"
+#include "net/bytes.h"
+#include "net/clock.h"
+#include "net/page_fetcher.h"
+
+namespace pelmora {
+
+using RequestParameters = std::vector<std::pair<std::string, std::string>>;
+
+// Obtains an item's full record (the taobao.item.get answer) by one of three routes chosen by
+// the last two characters of the pair's app_key. Safe from several workers at once: it shares
+// only the read-only credential list and the service addresses.
+class ItemDetailClient {
+ public:
+  ItemDetailClient(CredentialList credentials, ServiceSettings services,
+                   const PageFetcher& fetcher, ActivityLog& log,
+                   std::function<ClockPieces()> clock = CaptureClock);
+
+  const CredentialList& credentials() const { return credentials_; }
+
+  // The raw answer; empty when the fetch failed.
+  Bytes RequestItemDetail(const std::string& item_id, const CredentialPair& pair,
+                          std::stop_token stop = {}) const;
+
+  // The complete signed gateway GET address; "" when the key or the secret is empty.
+  std::string BuildGatewayAddress(const CredentialPair& pair, std::string_view method,
+                                  RequestParameters parameters) const;
+
+  // Requests the item, repeating an error answer with the following pairs, and leaves the last
+  // answer loaded in `document`. `credential_cursor` is the worker's own (0 before its first
+  // item); the retry and give-up lines go to the operation record.
+  void FetchWithRotation(const std::string& item_id, int list_position, int worker_number,
+                         XmlDocument& document, int& credential_cursor,
+                         std::stop_token stop = {}) const;
+
+ private:
+  CredentialList credentials_;
+  ServiceSettings services_;
+  const PageFetcher& fetcher_;
+  ActivityLog& log_;
+  std::function<ClockPieces()> clock_;
+};
+
+}  // namespace pelmora

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pelmora {
+
+// Finds every match of a pattern in UTF-8 text, in the ECMAScript-like dialect the picture
+// passes are written in: lazy quantifiers, lookahead, "." not matching a line feed, "^" and "$"
+// at line breaks when multiline, and letter case ignored by default.
+//
+// Each worker owns one helper and compiles a new pattern for each search; it is not shared.
+class RegexHelper {
+ public:
+  RegexHelper();
+  ~RegexHelper();
+  RegexHelper(const RegexHelper&) = delete;
+  RegexHelper& operator=(const RegexHelper&) = delete;
+
+  // False when the pattern does not compile; the helper then has no expression and finds nothing.
+  // Either way the previous matches are gone.
+  bool Compile(const std::string& pattern, bool ignore_case = true, bool multiline = true,
+               bool global = true);
+
+  // Searches the text and remembers the matches; returns their number. A search that runs into
+  // the match limit (a hostile text) ends with the matches found before it.
+  int Execute(const std::string& text);
+
+  int MatchCount() const;
+  std::string Match(int index) const;                            // 1-based whole match
+  std::string SubMatch(int match_index, int group_index) const;  // 1-based; "" when absent
+
+ private:
+  struct Expression;
+
+  std::unique_ptr<Expression> expression_;
+  // Per match: the whole match, then each group ("" for a group that took no part).
+  std::vector<std::vector<std::string>> matches_;
+};
+
+}  // namespace pelmora

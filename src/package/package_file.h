@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "package/item_record.h"
+
+namespace pelmora {
+
+// Stands for a field-delimiting double quote while rows accumulate.
+inline constexpr std::string_view kQuotePlaceholder = "|*|";
+
+// The header lines of the 4.x (layout 4) or 5.x (layout 5) package, each ending with CR LF.
+std::string PackageHeader(int layout);
+
+// One package row with placeholders, ending with CR LF. The 4.x item link points at
+// `tmall_page_host`.
+std::string FormatRow(const ItemRecord& record, int layout, std::string_view tmall_page_host);
+
+// Creates or replaces the file at `save_path`: the header, then `rows` with every placeholder
+// made a double quote, all in GBK. False when the file cannot be written.
+bool WritePackage(const std::string& rows, int layout, const std::string& save_path);
+
+}  // namespace pelmora

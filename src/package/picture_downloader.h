@@ -1,0 +1,45 @@
+#pragma once
+
+#include <stop_token>
+#include <string>
+
+#include "app/model/activity_log.h"
+#include "app/model/run_paths.h"
+#include "app/model/settings.h"
+#include "detail/regex_helper.h"
+#include "detail/xml_document.h"
+#include "net/bytes.h"
+#include "net/http_requester.h"
+#include "net/page_fetcher.h"
+#include "package/item_progress.h"
+#include "package/item_record.h"
+
+namespace pelmora {
+
+// "jpg", "gif", ... from the first bytes; unknown data gives its first hex digits + ".JPG".
+std::string DetectPictureType(const Bytes& data);
+
+// Empty, the 1 x 1 placeholder GIF, or "404" in the text before the first zero byte.
+bool IsFailedPicture(const Bytes& data);
+
+// Downloads one item's description, main and property pictures into the package's picture
+// folder. Shared by the five workers; each passes its own document and regex helper.
+class PictureDownloader {
+ public:
+  PictureDownloader(const HttpRequester& requester, const PageFetcher& fetcher,
+                    const Settings& settings, ActivityLog& log);
+
+  // Rewrites record.desc and record.wireless_desc to point at the local copies and fills
+  // record.pictures. `document` still holds the item's answer.
+  void DownloadPictures(const ItemProgress& progress, ItemRecord& record,
+                        const XmlDocument& document, RegexHelper& regex, const SaveTarget& target,
+                        std::stop_token stop = {}) const;
+
+ private:
+  const HttpRequester& requester_;
+  const PageFetcher& fetcher_;
+  const Settings& settings_;
+  ActivityLog& log_;
+};
+
+}  // namespace pelmora

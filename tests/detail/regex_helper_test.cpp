@@ -1,0 +1,258 @@
+#include "detail/regex_helper.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace pelmora {
+namespace {
+
+std::vector<std::string> AllGroups(const RegexHelper& helper, int match, int groups) {
+  std::vector<std::string> result;
+  for (int group = 1; group <= groups; ++group) result.push_back(helper.SubMatch(match, group));
+  return result;
+}
+
+TEST(RegexHelper, PicturePatternsGiveTheAddressInGroupOne) {
+  struct Case {
+    std::string pattern;
+    std::string text;
+    std::vector<std::string> addresses;
+  };
+  const std::vector<Case> cases = {
+      {"c=\"\"http://(.*?)\"\"(?=[>\\s])",
+       "<IMG SRC=\"\"http://img.example/a.jpg\"\" align=\"\"x\"\"><img src=\"\"http://img.example/"
+       "b.jpg\"\">\n<img src=\"\"http://img.example/c.jpg\"\"/>",
+       {"img.example/a.jpg", "img.example/b.jpg"}},
+      {"\\<img\\>http://(.*?)\\<\\/img\\>",
+       "<img>http://img.example/1.png</img>\r\n<IMG>http://img.example/2.png</IMG>",
+       {"img.example/1.png", "img.example/2.png"}},
+      {"background=\"\"http://(.*?)\"\"",
+       "<td background=\"\"http://img.example/bg.gif\"\">\n<table Background=\"\"http://"
+       "img.example/t.gif\"\">",
+       {"img.example/bg.gif", "img.example/t.gif"}},
+  };
+  RegexHelper helper;
+  for (const Case& test_case : cases) {
+    SCOPED_TRACE(test_case.pattern);
+    ASSERT_TRUE(helper.Compile(test_case.pattern));
+    ASSERT_EQ(helper.Execute(test_case.text), static_cast<int>(test_case.addresses.size()));
+    for (int i = 1; i <= helper.MatchCount(); ++i) {
+      EXPECT_EQ(helper.SubMatch(i, 1), test_case.addresses[static_cast<std::size_t>(i - 1)]);
+    }
+  }
+}
+
+TEST(RegexHelper, CompilingAgainDiscardsTheMatches) {
+  RegexHelper helper;
+  ASSERT_TRUE(helper.Compile("a"));
+  EXPECT_EQ(helper.Execute("aAa"), 3);
+  EXPECT_EQ(helper.Match(2), "A");
+  ASSERT_TRUE(helper.Compile("b"));
+  EXPECT_EQ(helper.MatchCount(), 0);
+  EXPECT_EQ(helper.Execute("aaa"), 0);
+  EXPECT_EQ(helper.MatchCount(), 0);
+}
+
+TEST(RegexHelper, AbsentMatchesAndGroupsAreEmpty) {
+  RegexHelper helper;
+  EXPECT_EQ(helper.Execute("text"), 0);  // nothing compiled
+  EXPECT_FALSE(helper.Compile("(unclosed"));
+  EXPECT_EQ(helper.Execute("unclosed"), 0);
+  ASSERT_TRUE(helper.Compile("(a)|(b)"));
+  ASSERT_EQ(helper.Execute("ab"), 2);
+  EXPECT_EQ(AllGroups(helper, 1, 2), (std::vector<std::string>{"a", ""}));
+  EXPECT_EQ(AllGroups(helper, 2, 2), (std::vector<std::string>{"", "b"}));
+  EXPECT_EQ(helper.SubMatch(1, 3), "");
+  EXPECT_EQ(helper.SubMatch(0, 1), "");
+  EXPECT_EQ(helper.SubMatch(3, 1), "");
+  EXPECT_EQ(helper.Match(3), "");
+}
+
+TEST(RegexHelper, OptionsCanBeTurnedOff) {
+  RegexHelper helper;
+  ASSERT_TRUE(helper.Compile("^a", false, false, false));
+  EXPECT_EQ(helper.Execute("A\na\na"), 0);
+  ASSERT_TRUE(helper.Compile("a", false, true, false));
+  EXPECT_EQ(helper.Execute("A a a"), 1);
+  ASSERT_TRUE(helper.Compile("^a", true, true, true));
+  EXPECT_EQ(helper.Execute("A\na\nb"), 2);
+}
+
+TEST(RegexHelper, InvalidUtf8TextIsStillSearched) {
+  RegexHelper helper;
+  ASSERT_TRUE(helper.Compile("b(.)"));
+  ASSERT_EQ(helper.Execute("a\xFF"
+                           "b\xFE"),
+            1);
+  EXPECT_EQ(helper.SubMatch(1, 1), "\uFFFD");
+}
+
+TEST(RegexHelper, MatchLimitEndsTheSearchWithTheMatchesSoFar) {
+  RegexHelper helper;
+  ASSERT_TRUE(helper.Compile("x|(a+)+$"));
+  const std::string text = "xx" + std::string(40, 'a') + "!x";
+  EXPECT_EQ(helper.Execute(text), 2);
+  EXPECT_EQ(helper.Match(2), "x");
+}
+
+// Where the dialect keeps the Windows engine's reading rather than the ECMAScript one: "." stops
+// only at a line feed, and \s is ASCII white space.
+TEST(RegexHelper, DeparturesFromEcmaScript) {
+  RegexHelper helper;
+  ASSERT_TRUE(helper.Compile("a.b"));
+  EXPECT_EQ(helper.Execute("a\rb"), 1);
+  ASSERT_TRUE(helper.Compile("a\\sb"));
+  EXPECT_EQ(helper.Execute("a\u00A0b a\u3000b"), 0);
+}
+
+// The dialect is checked against the ECMAScript engine on the machine: both must find the same
+// matches with the same groups.
+struct CrossCheckCase {
+  std::string pattern;
+  std::string flags;  // "g", "i", "m" as in JavaScript
+  std::string text;
+};
+
+const std::vector<CrossCheckCase>& CrossCheckCases() {
+  static const std::vector<CrossCheckCase> cases = {
+      // The picture patterns.
+      {"c=\"\"http://(.*?)\"\"(?=[>\\s])", "gim",
+       "<img src=\"\"http://a.example/1.jpg\"\" /><IMG SRC=\"\"http://a.example/2.jpg\"\">"
+       "src=\"\"http://a.example/3.jpg\"\"y src=\"\"http://a.example/\n4.jpg\"\" "},
+      {"\\<img\\>http://(.*?)\\<\\/img\\>", "gim",
+       "<img>http://a.example/1.png</img><IMG>http://a.example/2.png</Img>"},
+      {"background=\"\"http://(.*?)\"\"", "gim", "<td BACKGROUND=\"\"http://a.example/b.gif\"\">"},
+      // Lazy and greedy groups, lookahead.
+      {"<(.+?)>", "gim", "<a><b>\n<c>"},
+      {"<(.+)>", "gim", "<a><b>\n<c>"},
+      {"(\\d+?)(?=0)", "gim", "12300 4500"},
+      {"\\d+(?!px|\\d)", "gim", "10px 20em 30"},
+      {"(a+?)(b*)", "gim", "aab ab a"},
+      // "." and line feeds, "^" and "$" at line breaks.
+      {"a.b", "gim", "a\nb a b a.b"},
+      {"^(\\w+)$", "gim", "one\ntwo\n\nthree"},
+      {"^(\\w+)$", "gi", "one\ntwo"},
+      {"(.*)", "gim", "x\ny"},
+      // Letter case.
+      {"abc", "gim", "ABC aBc abc"},
+      {"abc", "gm", "ABC aBc abc"},
+      {"äöü", "gim", "ÄÖÜ äöü"},
+      {"[a-z]+", "gim", "Hello WORLD"},
+      // \s and friends.
+      {"a\\s+b", "gim", "a b a\tb a\nb a\r\nb a\fb a\u000Bb ab"},
+      {"\\S+", "gim", "  one\ttwo\n"},
+      {"\\w+", "gim", "宝贝 item_1 x"},
+      // Escaped "<" and "/", Unicode escapes, classes.
+      {"\\<\\/a\\>", "gim", "</a></A>"},
+      {"\\u5b9d(.)", "gim", "宝贝宝A"},
+      {"[^<]+", "gim", "ab<cd<"},
+      // Global and non-global, empty matches, unset groups, back references.
+      {"x*", "gim", "axxb"},
+      {"\\d+", "im", "a1b22"},
+      {"(a)|(b)", "gim", "ab"},
+      {"(\\w)\\1", "gim", "aabBcd"},
+      {"(宝贝)(.)", "gim", "宝贝A宝贝B"},
+  };
+  return cases;
+}
+
+// The text of JSON.stringify for a string.
+std::string JsonString(const std::string& text) {
+  std::string result = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '"':
+        result += "\\\"";
+        break;
+      case '\\':
+        result += "\\\\";
+        break;
+      case '\b':
+        result += "\\b";
+        break;
+      case '\f':
+        result += "\\f";
+        break;
+      case '\n':
+        result += "\\n";
+        break;
+      case '\r':
+        result += "\\r";
+        break;
+      case '\t':
+        result += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+          result += escaped;
+        } else {
+          result += c;
+        }
+    }
+  }
+  return result + "\"";
+}
+
+// All matches with all their groups, as JSON.stringify would print them.
+std::string OurMatches(const CrossCheckCase& test_case, int groups) {
+  RegexHelper helper;
+  const auto has = [&](char flag) { return test_case.flags.find(flag) != std::string::npos; };
+  if (!helper.Compile(test_case.pattern, has('i'), has('m'), has('g'))) return "compile error";
+  std::string result = "[";
+  const int count = helper.Execute(test_case.text);
+  for (int match = 1; match <= count; ++match) {
+    if (match > 1) result += ",";
+    result += "[" + JsonString(helper.Match(match));
+    for (int group = 1; group <= groups; ++group)
+      result += "," + JsonString(helper.SubMatch(match, group));
+    result += "]";
+  }
+  return result + "]";
+}
+
+TEST(RegexHelper, AgreesWithNodeJs) {
+  if (std::system("command -v node >/dev/null 2>&1") != 0) GTEST_SKIP() << "node is not installed";
+
+  std::string script = "const cases = [";
+  for (const CrossCheckCase& test_case : CrossCheckCases()) {
+    script += "[" + JsonString(test_case.pattern) + "," + JsonString(test_case.flags) + "," +
+              JsonString(test_case.text) + "],";
+  }
+  script += R"js(];
+for (const [pattern, flags, text] of cases) {
+  const re = new RegExp(pattern, flags);
+  const found = flags.includes('g') ? [...text.matchAll(re)] : [re.exec(text)].filter(Boolean);
+  const groups = new RegExp(pattern + '|').exec('').length - 1;
+  console.log(groups + ' ' + JSON.stringify(found.map(m => Array.from(m, g => g ?? ''))));
+}
+)js";
+  ASSERT_EQ(setenv("PELMORA_CROSS_CHECK", script.c_str(), 1), 0);
+  FILE* node = popen("node -e \"$PELMORA_CROSS_CHECK\"", "r");
+  ASSERT_NE(node, nullptr);
+  std::string output;
+  char buffer[4096];
+  for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, node)) > 0;)
+    output.append(buffer, read);
+  ASSERT_EQ(pclose(node), 0) << output;
+
+  std::size_t line_start = 0;
+  for (const CrossCheckCase& test_case : CrossCheckCases()) {
+    SCOPED_TRACE(test_case.pattern + " /" + test_case.flags + " on " + JsonString(test_case.text));
+    const std::size_t line_end = output.find('\n', line_start);
+    ASSERT_NE(line_end, std::string::npos) << "node gave fewer lines than cases";
+    const std::string line = output.substr(line_start, line_end - line_start);
+    line_start = line_end + 1;
+    const std::size_t space = line.find(' ');
+    const int groups = std::stoi(line.substr(0, space));
+    EXPECT_EQ(OurMatches(test_case, groups), line.substr(space + 1));
+  }
+}
+
+}  // namespace
+}  // namespace pelmora
