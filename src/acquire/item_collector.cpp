@@ -1,6 +1,7 @@
 #include "acquire/item_collector.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "acquire/address_classifier.h"
 #include "acquire/item_page.h"

@@ -12,8 +12,8 @@ namespace {
 // over a hostile page gives up within milliseconds.
 constexpr uint32_t kMatchLimit = 1'000'000;
 constexpr uint32_t kDepthLimit = 100'000;
-constexpr PCRE2_SIZE kJitStackStart = 32 * 1024;
-constexpr PCRE2_SIZE kJitStackMax = 512 * 1024;
+constexpr PCRE2_SIZE kJitStackStart = PCRE2_SIZE{32} * 1024;
+constexpr PCRE2_SIZE kJitStackMax = PCRE2_SIZE{512} * 1024;
 
 struct CodeFree {
   void operator()(pcre2_code* code) const { pcre2_code_free(code); }
@@ -107,7 +107,7 @@ std::vector<RegexMatch> PerlRegex::FindAll(std::string_view text) {
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(expression_->match_data.get());
     RegexMatch& groups = matches.emplace_back();
     groups.reserve(expression_->group_count + 1);
-    for (uint32_t group = 0; group <= expression_->group_count; ++group) {
+    for (std::size_t group = 0; group <= expression_->group_count; ++group) {
       const PCRE2_SIZE begin = ovector[2 * group];
       const PCRE2_SIZE end = ovector[2 * group + 1];
       if (static_cast<int>(group) >= result || begin == PCRE2_UNSET) {
