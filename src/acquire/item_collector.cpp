@@ -93,7 +93,8 @@ void ItemCollector::RunPress(const Press& press, std::stop_token stop) {
 }
 
 void ItemCollector::AddSingleItem(const std::string& address, std::stop_token stop) {
-  const Bytes page = fetcher_.Fetch(address, stop);
+  // Spaces pasted around an address would otherwise become part of the request.
+  const Bytes page = fetcher_.Fetch(Trim(address), stop);
   if (stop.stop_requested()) return;
   ItemPageFields fields = ReadItemPage(PageText(page));
   if (Trim(fields.item_id).empty() || Trim(fields.title).empty()) {
@@ -122,7 +123,7 @@ void ItemCollector::EnumerateCategory(const std::string& address, std::stop_toke
     log_.AppendRecord(messages::kCategoryAddressWrong);
     return;
   }
-  const Bytes page = fetcher_.Fetch(address, stop);
+  const Bytes page = fetcher_.Fetch(Trim(address), stop);
   if (stop.stop_requested()) return;
   if (page.empty()) log_.AppendRecord(messages::kCategoryPageEmpty);
   CountResult(PageText(page),

@@ -281,6 +281,23 @@ TEST_F(ItemCollectorTest, SingleItemPagesInEveryMarkerAndTitleForm) {
   EXPECT_THAT(collecting.Messages(), IsEmpty());
 }
 
+TEST_F(ItemCollectorTest, SpacesAroundAPastedAddressAreNotSent) {
+  const CatalogueItem& item = sandbox_.GetCatalogue().Shops()[1].items[3];
+  const std::string address =
+      " \u3000http://" + sandbox_.ItemPageHost() + "/item.htm?id=" + item.item_id + "  ";
+  Collecting single(Settings());
+  single.Run(CollectionMode::kSingleItem, address);
+  EXPECT_THAT(single.store.Rows(),
+              ElementsAre(ItemEntry{PageTitle(item), "", address, item.item_id}));
+
+  const std::size_t category = PickCategory(1, false);
+  Collecting list(Settings());
+  list.Run(CollectionMode::kList,
+           "  " + ShopAddress(1) + "search.htm?search=y&scid=" +
+               sandbox_.GetCatalogue().Shops()[1].categories[category].category_id + "&x=1  ");
+  EXPECT_EQ(Sorted(list.store.Rows()), ExpectedRows(1, category));
+}
+
 TEST_F(ItemCollectorTest, SingleItemWithoutNumberOrPageIsRefused) {
   Collecting collecting(Settings());
   collecting.Run(CollectionMode::kSingleItem,
