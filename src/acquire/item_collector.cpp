@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "acquire/address_classifier.h"
 #include "acquire/item_page.h"
@@ -52,12 +53,15 @@ void ItemCollector::AddToList(std::string address) {
 
 void ItemCollector::WaitUntilIdle() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock,
-                [this] { return presses_.empty() && !press_running_ && running_readers_ == 0; });
+  changed_.wait(lock, [this] { return IdleLocked(); });
 }
 
 bool ItemCollector::Idle() const {
   std::lock_guard lock(mutex_);
+  return IdleLocked();
+}
+
+bool ItemCollector::IdleLocked() const {
   return presses_.empty() && !press_running_ && running_readers_ == 0;
 }
 

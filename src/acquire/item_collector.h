@@ -71,6 +71,7 @@ class ItemCollector {
     bool ended = false;
   };
 
+  bool IdleLocked() const;  // with mutex_ held
   void CarryOutPresses(std::stop_token stop);
   void RunPress(const Press& press, std::stop_token stop);
   void AddSingleItem(const std::string& address, std::stop_token stop);
