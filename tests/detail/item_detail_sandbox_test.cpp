@@ -116,6 +116,7 @@ TEST_P(RouteTest, LastTwoCharactersPickTheRoute) {
   const std::vector<RecordedRequest> requests = sandbox_.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].route, GetParam().route);
+  EXPECT_EQ(sandbox_.RequestCount("gateway"), GetParam().route == std::string("gateway") ? 1u : 0u);
   if (requests[0].route != std::string("gateway")) {
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[0].body, "_id=" + ItemId(1) + "&m=" + Md5Text(ItemId(1) + pair.app_secret));
