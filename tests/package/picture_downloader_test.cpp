@@ -678,5 +678,53 @@ TEST_F(PictureDownloaderTest, NamesGivenOutAreNeverGivenAgain) {
   EXPECT_EQ(std::distance(fs::directory_iterator(picture_folder_), fs::directory_iterator()), 40);
 }
 
+TEST_F(PictureDownloaderTest, FiveWorkersShareOneDownloader) {
+  // The same title and item number on every worker: one item folder, one description picture
+  // written by all five, and main pictures that never take each other's names.
+  const std::string part = Host() + "/pic/png/shared.png";
+  std::vector<ListPicture> main_pictures;
+  for (int i = 1; i <= 8; ++i) {
+    main_pictures.push_back({"http://" + Host() + "/pic/jpeg/w" + std::to_string(i) + ".jpg", ""});
+  }
+  const std::string answer = Answer(main_pictures, {});
+  PictureDownloader downloader(requester_, fetcher_, *settings_, *log_);
+  std::vector<ItemRecord> results(5);
+  {
+    std::vector<std::jthread> workers;
+    for (int n = 1; n <= 5; ++n) {
+      workers.emplace_back([&, n] {
+        XmlDocument document;
+        document.Load(answer);
+        RegexHelper regex;
+        ItemRecord& record = results[n - 1];
+        record.title = "同款";
+        record.item_id = "520";
+        record.desc = Src(part);
+        downloader.DownloadPictures({n, n, 5}, record, document, regex, target_);
+      });
+    }
+  }
+
+  std::set<std::string> names;
+  for (const ItemRecord& record : results) {
+    EXPECT_EQ(record.desc,
+              SrcRef("file://" + (ItemFolder("同款") / DescriptionName(part, "png")).string()));
+    for (std::size_t at = 0; at < record.pictures.size(); at = record.pictures.find("|;", at) + 2) {
+      names.insert(record.pictures.substr(at, 32));
+    }
+  }
+  EXPECT_EQ(names.size(), 40u);
+  EXPECT_EQ(DetectPictureType(ReadFile(ItemFolder("同款") / DescriptionName(part, "png"))), "png");
+  // Every file is whole: no temporary part is left behind.
+  std::size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(picture_folder_)) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+  }
+  EXPECT_EQ(files, 41u);
+  EXPECT_EQ(log_->Lines().size(), 5u * (1 + 2 + 8 + 2));
+}
+
 }  // namespace
 }  // namespace pelmora
