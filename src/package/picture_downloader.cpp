@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -37,11 +38,11 @@ const std::array<DescriptionPass, 3> kDescriptionPasses = {{
     {&ItemRecord::desc, R"re(background=""http://(.*?)"")re", "file://", true},
 }};
 
-// Removed from a title to make the item folder. The first seven keep a title from naming a path
-// of its own ("/", "." and ".." are gone with them). The rest would break the reference written
-// into the description: a quote ends the attribute and the package's CSV field, "#" and "?" end
-// a file URL's path, and Windows, where the package is imported, refuses "<", ">", "|", "*" and
-// control characters in names.
+// Removed from a title to make the item folder. The first seven are the folder rule of the
+// package format; with "/" and "." gone no title can leave the picture folder. The rest would
+// break the reference written into the description: a quote ends the attribute and the CSV
+// field, "#" and "?" end a file URL's path, and Windows, where the package is imported, refuses
+// "<", ">", "|", "*" and control characters in names.
 constexpr std::string_view kRemovedFromFolder = "/\\.% :\t\"<>|?*#";
 
 std::string ItemFolderName(std::string_view title) {
@@ -222,7 +223,7 @@ std::string PictureDownloader::NewPictureName(const ItemRecord& record) const {
       if (used_names_.insert(name).second) return name;
     }
     // Same millisecond as a picture before: wait for the clock to move on.
-    std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
 }
 
