@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -68,7 +69,8 @@ std::string PictureFolder(const SaveTarget& target) {
 // Written beside the target and renamed over it: a second worker writing the same picture, or a
 // reader, never sees part of a file, and a failed write leaves nothing behind.
 bool WriteWholeFile(const std::string& path, const Bytes& data) {
-  static std::atomic<unsigned long long> next_part{0};
+  // Started at random so that two programs writing into one folder do not meet either.
+  static std::atomic<unsigned long long> next_part{std::random_device()()};
   const std::string part = path + ".part" + std::to_string(next_part++);
   std::error_code error;
   {
