@@ -156,6 +156,9 @@ bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass, i
   for (int k = 1; k <= count; ++k) {
     if (item.stop.stop_requested()) return false;
     const std::string address_part = regex.SubMatch(k, 1);
+    // A bare "http://" names no picture, and rewriting or removing it everywhere would take the
+    // scheme off every other address in the text.
+    if (address_part.empty()) continue;
     if (picture_mode == 2 && address_part.find("taobao") == std::string::npos) {
       item.log.AppendRecord(picture_text::DescriptionSkipped(item.progress, k, count));
       continue;

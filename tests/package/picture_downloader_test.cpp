@@ -643,6 +643,24 @@ TEST_F(PictureDownloaderTest, PictureThatCannotBeStoredCountsAsFailed) {
   EXPECT_EQ(Messages()[1], " 线程：2  第:7/9 个宝贝 描述图片 字节集为0 已经删除 1/1\r\n");
 }
 
+TEST_F(PictureDownloaderTest, BareSchemeIsNoPictureAndTouchesNothing) {
+  LoadSettings(1, 2, 5);
+  ItemRecord record;
+  record.title = "T";
+  const std::string part = Host() + "/pic/jpeg/a.jpg";
+  const std::string link = "<a href=\"\"http://shop.example/\"\">shop</a>";
+  record.desc = Src("") + link + Background(part);
+
+  const ItemRecord result = Run(record);
+
+  EXPECT_EQ(
+      result.desc,
+      Src("") + link +
+          BackgroundRef("file://" + (ItemFolder("T") / DescriptionName(part, "jpg")).string()));
+  EXPECT_EQ(Messages()[0], " 线程：2  正在下载第:7/9 个宝贝 描述图片 1/1\r\n");  // pass 3
+  EXPECT_EQ(sandbox_->RequestCount("picture"), 1u);
+}
+
 TEST_F(PictureDownloaderTest, StoppedBeforeTheFirstPictureFetchesNothing) {
   std::stop_source stop;
   stop.request_stop();
