@@ -165,6 +165,7 @@ bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass, i
     }
     item.log.AppendRecord(picture_text::DescriptionDownloading(item.progress, k, count));
     if (StoreDescriptionPicture(item, address_part, *item_folder, pass, text)) continue;
+    if (item.stop.stop_requested()) return false;  // cancelled, not failed
 
     const std::string remote = "http://" + address_part;
     if (failure_policy == 2) {
@@ -198,6 +199,7 @@ bool DownloadListedPictures(const ItemDownload& item, const XmlDocument& documen
     const std::string address =
         document.GetText(std::string(list) + "/@" + std::to_string(i) + "/url");
     Bytes data = item.fetcher.Fetch(address, item.stop);
+    if (item.stop.stop_requested()) return false;  // cancelled, not failed
     // The requester also reads file:// addresses; an answer must not reach the local disk.
     if (IsFailedPicture(data) && IsWebAddress(address)) {
       data = item.requester.Request(address, item.stop);

@@ -676,6 +676,31 @@ TEST_F(PictureDownloaderTest, StoppedBeforeTheFirstPictureFetchesNothing) {
   EXPECT_TRUE(log_->Lines().empty());
 }
 
+TEST_F(PictureDownloaderTest, StopCancelsTheDownloadInFlightAndReportsNoFailure) {
+  LoadSettings(1, 3, 5);
+  SandboxFaults slow;
+  slow.latency_ms = 2000;
+  sandbox_->SetFaults(slow);
+  ItemRecord record;
+  record.title = "T";
+  record.desc = Src(Host() + "/pic/jpeg/a.jpg") + Src(Host() + "/pic/jpeg/b.jpg");
+  std::stop_source stop;
+  std::jthread stopper([&] {
+    while (sandbox_->RequestCount("picture") == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stop.request_stop();
+  });
+
+  const ItemRecord result =
+      Run(record, Answer({{"http://" + Host() + "/pic/jpeg/m1.jpg", ""}}, {}), stop.get_token());
+
+  EXPECT_EQ(result.desc, record.desc);
+  EXPECT_EQ(sandbox_->RequestCount("picture"), 1u);
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{" 线程：2  正在下载第:7/9 个宝贝 描述图片 1/2\r\n"});
+}
+
 TEST_F(PictureDownloaderTest, NamesGivenOutAreNeverGivenAgain) {
   // Many pictures of one item within a few milliseconds: the time stamp repeats, the names must
   // not.
