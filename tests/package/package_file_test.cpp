@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "csv_fields.h"
 #include "net/encoding.h"
 #include "net/text.h"
 #include "support/temporary_folder.h"
@@ -13,6 +15,7 @@
 namespace pelmora {
 namespace {
 
+using testing::CsvFields;
 using testing::ReadFile;
 using testing::TemporaryFolder;
 using testing::WriteFile;
@@ -56,34 +59,6 @@ ItemRecord SampleRecord() {
   r.item_id = "42";
   r.pictures = "abc:0:0:|;";
   return r;
-}
-
-// A plain RFC 4180 reader for one line without its CR LF, as a spreadsheet would read it.
-std::vector<std::string> CsvFields(std::string_view line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c != '"') {
-        fields.back() += c;
-      } else if (i + 1 < line.size() && line[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else {
-        quoted = false;
-      }
-    } else if (c == '"') {
-      EXPECT_TRUE(fields.back().empty()) << "quote inside a bare field at " << i;
-      quoted = true;
-    } else if (c == ',') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  EXPECT_FALSE(quoted) << "unterminated quoted field";
-  return fields;
 }
 
 std::vector<std::string> ParsedRow(const ItemRecord& record, int layout) {
