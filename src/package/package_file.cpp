@@ -204,6 +204,10 @@ std::string FormatRow(const ItemRecord& record, int layout, std::string_view tma
 bool WritePackage(const std::string& rows, int layout, const std::string& save_path,
                   std::string& failure_reason) {
   failure_reason.clear();
+  if (save_path.empty()) {
+    failure_reason = ErrorText(ENOENT);
+    return false;
+  }
   const Bytes bytes =
       Utf8ToGbk(PackageHeader(layout) + ReplaceAll(rows, kQuotePlaceholder, kQuote));
 
