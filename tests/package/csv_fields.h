@@ -8,32 +8,51 @@
 
 namespace pelmora::testing {
 
-// A plain RFC 4180 reader for one line without its CR LF, as a spreadsheet would read it.
-inline std::vector<std::string> CsvFields(std::string_view line) {
-  std::vector<std::string> fields(1);
+using CsvRecord = std::vector<std::string>;
+
+// A plain RFC 4180 reader, as a spreadsheet reads a file: records end with CR LF outside
+// quotes, quoted fields may hold commas, line breaks and doubled quotes.
+inline std::vector<CsvRecord> CsvRecords(std::string_view text) {
+  std::vector<CsvRecord> records;
+  CsvRecord record(1);
   bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (quoted) {
       if (c != '"') {
-        fields.back() += c;
-      } else if (i + 1 < line.size() && line[i + 1] == '"') {
-        fields.back() += '"';
+        record.back() += c;
+      } else if (i + 1 < text.size() && text[i + 1] == '"') {
+        record.back() += '"';
         ++i;
       } else {
         quoted = false;
+        EXPECT_TRUE(i + 1 == text.size() || text[i + 1] == ',' || text[i + 1] == '\r')
+            << "text after a closing quote at " << i;
       }
     } else if (c == '"') {
-      EXPECT_TRUE(fields.back().empty()) << "quote inside a bare field at " << i;
+      EXPECT_TRUE(record.back().empty()) << "quote inside a bare field at " << i;
       quoted = true;
     } else if (c == ',') {
-      fields.emplace_back();
+      record.emplace_back();
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      records.push_back(std::move(record));
+      record = CsvRecord(1);
+      ++i;
     } else {
-      fields.back() += c;
+      EXPECT_NE(c, '\n') << "lone LF outside quotes at " << i;
+      record.back() += c;
     }
   }
   EXPECT_FALSE(quoted) << "unterminated quoted field";
-  return fields;
+  if (record.size() > 1 || !record.back().empty()) records.push_back(std::move(record));
+  return records;
+}
+
+// The fields of text that must be exactly one record.
+inline CsvRecord CsvFields(std::string_view text) {
+  std::vector<CsvRecord> records = CsvRecords(text);
+  EXPECT_EQ(records.size(), 1U) << text;
+  return records.empty() ? CsvRecord{} : records.front();
 }
 
 }  // namespace pelmora::testing

@@ -61,12 +61,11 @@ ItemRecord SampleRecord() {
   return r;
 }
 
+// The row as the package file holds it, read back as one CSV record.
 std::vector<std::string> ParsedRow(const ItemRecord& record, int layout) {
   const std::string row = FormatRow(record, layout, kTmallHost);
   EXPECT_TRUE(row.ends_with("\r\n"));
-  const std::string line = ReplaceAll(row.substr(0, row.size() - 2), kQuotePlaceholder, "\"");
-  EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
-  return CsvFields(line);
+  return CsvFields(ReplaceAll(row, kQuotePlaceholder, "\""));
 }
 
 std::vector<std::string> HeaderNames(int layout) {
@@ -163,18 +162,52 @@ TEST(FormatRowTest, QuotingDiffersWhereTheLayoutsSaySo) {
   EXPECT_NE(row5.find(",|*||*|,"), std::string::npos);
 }
 
-TEST(FormatRowTest, RawQuotesInQuotedColumnsAreDoubled) {
-  ItemRecord record;
-  record.title = "\"";
-  record.outer_id = "a\"b";
-  record.props = "\"\"";
-  record.desc = "already \"\"escaped\"\"";
+TEST(FormatRowTest, EveryRowStaysOneRecordWhateverTheValuesHold) {
+  struct Case {
+    std::string name;
+    std::string ItemRecord::*field;
+    std::string value;
+    std::string read_back;
+  };
+  const std::vector<Case> cases = {
+      {"raw quote in the title", &ItemRecord::title, "\"", "\""},
+      {"raw quotes in a quoted column", &ItemRecord::outer_id, "a\"b\"\"", "a\"b\"\""},
+      {"line break in the title", &ItemRecord::title, "a\r\nb", "a\r\nb"},
+      {"placeholder inside a value", &ItemRecord::outer_id, "x|*|y", "x\"y"},
+      {"placeholders one after another", &ItemRecord::props, "|*||*|", "\"\""},
+      {"overlapping placeholders", &ItemRecord::props, "|*|*|", "\"*|"},
+      {"value ending in half a placeholder", &ItemRecord::input_str, "x|*", "x\""},
+      {"value ending in a bar", &ItemRecord::input_str, "x|", "x|"},
+      {"value starting with the end of one", &ItemRecord::input_str, "*|x", "*|x"},
+      {"comma in a bare column", &ItemRecord::cid, "1,2", "1,2"},
+      {"quote in a bare column", &ItemRecord::num, "3\"4", "3\"4"},
+      {"line break in a bare column", &ItemRecord::price, "5\n6", "5\n6"},
+      {"placeholder in a bare column", &ItemRecord::valid_thru, "7|*|", "7\""},
+      {"escaped quotes in the description", &ItemRecord::desc, "c=\"\"x\"\" =\"\"\"\"",
+       "c=\"x\" =\"\""},
+      {"lone quote in the description", &ItemRecord::desc, "c=\"\"/T\"1\"/a.jpg\"\"",
+       "c=\"/T\"1\"/a.jpg\""},
+      {"description ending in half a placeholder", &ItemRecord::desc, "d|*", "d\""},
+  };
   for (const int layout : {4, 5}) {
-    const std::vector<std::string> fields = ParsedRow(record, layout);
-    EXPECT_EQ(fields[0], "\"");
-    EXPECT_NE(std::find(fields.begin(), fields.end(), "a\"b"), fields.end());
-    EXPECT_NE(std::find(fields.begin(), fields.end(), "\"\""), fields.end());
-    EXPECT_NE(std::find(fields.begin(), fields.end(), "already \"escaped\""), fields.end());
+    for (const Case& c : cases) {
+      ItemRecord record = SampleRecord();
+      record.*c.field = "MARK";
+      const std::vector<std::string> plain = ParsedRow(record, layout);
+      const std::size_t column =
+          static_cast<std::size_t>(std::find(plain.begin(), plain.end(), "MARK") - plain.begin());
+      ASSERT_LT(column, plain.size()) << c.name;
+
+      record.*c.field = c.value;
+      const std::vector<std::string> fields = ParsedRow(record, layout);
+      ASSERT_EQ(fields.size(), plain.size()) << layout << " " << c.name;
+      EXPECT_EQ(fields[column], c.read_back) << layout << " " << c.name;
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i != column) {
+          EXPECT_EQ(fields[i], plain[i]) << layout << " " << c.name << " " << i;
+        }
+      }
+    }
   }
 }
 

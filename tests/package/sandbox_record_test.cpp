@@ -59,10 +59,9 @@ TEST(SandboxRecordTest, EveryItemGivesWholeRowsInBothLayouts) {
       EXPECT_EQ(Count(record.wireless_desc, "<img>http://"), shape.wireless_picture_count);
 
       for (const int layout : {4, 5}) {
-        std::string row = FormatRow(record, layout, "127.0.0.1:2");
+        const std::string row = FormatRow(record, layout, "127.0.0.1:2");
         ASSERT_TRUE(row.ends_with("\r\n"));
-        row = ReplaceAll(row.substr(0, row.size() - 2), kQuotePlaceholder, "\"");
-        const std::vector<std::string> fields = CsvFields(row);
+        const std::vector<std::string> fields = CsvFields(ReplaceAll(row, kQuotePlaceholder, "\""));
         ASSERT_EQ(fields.size(), layout == 4 ? 46U : 48U) << item.item_id << " " << row;
         EXPECT_EQ(fields[0], record.title);
       }
