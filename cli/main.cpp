@@ -18,12 +18,14 @@ struct Command {
 
 constexpr std::array kCommands = {
     Command{"credentials", pelmora::cli::RunCredentials},
+    Command{"collect", pelmora::cli::RunCollect},
 };
 
 int Usage() {
   std::cerr << "usage: pelmora-cli [--run-dir DIR] COMMAND [ARGUMENTS...]\n"
                "commands:\n"
-               "  credentials encode APP_KEY APP_SECRET\n";
+               "  credentials encode APP_KEY APP_SECRET\n"
+               "  collect --mode item|list|shop --list FILE ADDRESS...\n";
   return pelmora::cli::kExitBadArguments;
 }
 
