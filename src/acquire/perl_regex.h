@@ -1,36 +1,19 @@
 #pragma once
 
-#include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "detail/pcre2_pattern.h"
 
 namespace pelmora {
 
-// One match: the whole match first, then each group ("" for a group that captured nothing).
-using RegexMatch = std::vector<std::string>;
-
 // A pattern in the Perl-like dialect the result pages are read with: letter case ignored, "."
-// matching line breaks too, UTF-8 text. A match limit keeps a hostile page from holding the
-// caller: a search that runs into it ends with the matches found before.
-//
-// Each page reader owns its expressions; one expression is not shared between threads.
-class PerlRegex {
- public:
-  explicit PerlRegex(std::string_view pattern);
-  ~PerlRegex();
-  PerlRegex(PerlRegex&&) noexcept;
-  PerlRegex& operator=(PerlRegex&&) noexcept;
-
-  // False when the pattern did not compile; such an expression finds nothing.
-  bool valid() const;
-
-  // Every non-overlapping match, left to right.
-  std::vector<RegexMatch> FindAll(std::string_view text);
-
- private:
-  struct Expression;
-  std::unique_ptr<Expression> expression_;
-};
+// matching line breaks too, UTF-8 text, and a match limit far above what a real result page
+// needs per match but low enough that a pattern backtracking over a hostile page gives up
+// within milliseconds.
+inline Pcre2Pattern PerlPattern(std::string_view pattern) {
+  return Pcre2Pattern(
+      pattern,
+      PatternOptions{.ignore_case = true, .dot_matches_all = true, .match_limit = 1'000'000});
+}
 
 }  // namespace pelmora

@@ -76,10 +76,11 @@ std::string_view ItemRegion(std::string_view page_text) {
 ShopPageParser::ShopPageParser(std::string item_page_host)
     : item_page_host_(std::move(item_page_host)),
       layouts_{{
-          {ShopTemplate::kOrdinary, PerlRegex(kOrdinaryItems), PerlRegex(kOrdinaryPrices)},
-          {ShopTemplate::kWangpu, PerlRegex(kWangpuItems), PerlRegex(kCPrices)},
-          {ShopTemplate::kShopStreet, PerlRegex(kShopStreetItems), PerlRegex(kShopStreetPrices)},
-          {ShopTemplate::kNewTmall, PerlRegex(kNewTmallItems), PerlRegex(kCPrices)},
+          {ShopTemplate::kOrdinary, PerlPattern(kOrdinaryItems), PerlPattern(kOrdinaryPrices)},
+          {ShopTemplate::kWangpu, PerlPattern(kWangpuItems), PerlPattern(kCPrices)},
+          {ShopTemplate::kShopStreet, PerlPattern(kShopStreetItems),
+           PerlPattern(kShopStreetPrices)},
+          {ShopTemplate::kNewTmall, PerlPattern(kNewTmallItems), PerlPattern(kCPrices)},
       }} {}
 
 ParsedPage ShopPageParser::Parse(std::string_view page_text) {

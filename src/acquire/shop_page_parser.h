@@ -40,8 +40,8 @@ class ShopPageParser {
  private:
   struct Layout {
     ShopTemplate shop_template;
-    PerlRegex items;
-    PerlRegex prices;
+    Pcre2Pattern items;
+    Pcre2Pattern prices;
   };
 
   std::string item_page_host_;

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "detail/pcre2_pattern.h"
 
 namespace pelmora {
 
@@ -13,8 +15,7 @@ namespace pelmora {
 // Each worker owns one helper and compiles a new pattern for each search; it is not shared.
 class RegexHelper {
  public:
-  RegexHelper();
-  ~RegexHelper();
+  RegexHelper() = default;
   RegexHelper(const RegexHelper&) = delete;
   RegexHelper& operator=(const RegexHelper&) = delete;
 
@@ -32,11 +33,9 @@ class RegexHelper {
   std::string SubMatch(int match_index, int group_index) const;  // 1-based; "" when absent
 
  private:
-  struct Expression;
-
-  std::unique_ptr<Expression> expression_;
-  // Per match: the whole match, then each group ("" for a group that took no part).
-  std::vector<std::vector<std::string>> matches_;
+  std::optional<Pcre2Pattern> pattern_;
+  bool global_ = true;
+  std::vector<RegexMatch> matches_;
 };
 
 }  // namespace pelmora

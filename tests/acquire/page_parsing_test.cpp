@@ -118,8 +118,8 @@ TEST(ShopPageParserTest, BacktrackingTrapEndsWithoutRows) {
   EXPECT_TRUE(page.rows.empty());
 }
 
-TEST(PerlRegexTest, IgnoresCaseAndLetsDotCrossLines) {
-  PerlRegex regex("<b>(.*?)</b>");
+TEST(PerlPatternTest, IgnoresCaseAndLetsDotCrossLines) {
+  Pcre2Pattern regex = PerlPattern("<b>(.*?)</b>");
   ASSERT_TRUE(regex.valid());
   const auto matches = regex.FindAll("<B>one\ntwo</B> <b></b> <b>三</b>");
   ASSERT_EQ(matches.size(), 3u);
@@ -128,11 +128,11 @@ TEST(PerlRegexTest, IgnoresCaseAndLetsDotCrossLines) {
   EXPECT_EQ(matches[2][1], "三");
 }
 
-TEST(PerlRegexTest, InvalidPatternOrTextFindsSafely) {
-  PerlRegex broken("(unclosed");
+TEST(PerlPatternTest, InvalidPatternOrTextFindsSafely) {
+  Pcre2Pattern broken = PerlPattern("(unclosed");
   EXPECT_FALSE(broken.valid());
   EXPECT_TRUE(broken.FindAll("unclosed").empty());
-  PerlRegex regex("a(.)c");
+  Pcre2Pattern regex = PerlPattern("a(.)c");
   // Bytes that are not UTF-8 are read as replacement characters, not as an error.
   const auto matches = regex.FindAll(
       "a\xFF"
@@ -142,9 +142,9 @@ TEST(PerlRegexTest, InvalidPatternOrTextFindsSafely) {
   EXPECT_EQ(matches[1][1], "b");
 }
 
-TEST(PerlRegexTest, MatchLimitEndsARunawaySearchKeepingEarlierMatches) {
+TEST(PerlPatternTest, MatchLimitEndsARunawaySearchKeepingEarlierMatches) {
   // Without a limit this pattern tries every split of the run of letters: 2^40 paths.
-  PerlRegex regex("(a+)+b");
+  Pcre2Pattern regex = PerlPattern("(a+)+b");
   const auto matches = regex.FindAll("ab " + std::string(40, 'a') + "cb");
   ASSERT_EQ(matches.size(), 1u);
   EXPECT_EQ(matches[0][0], "ab");
