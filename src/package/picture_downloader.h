@@ -1,7 +1,9 @@
 #pragma once
 
+#include <mutex>
 #include <stop_token>
 #include <string>
+#include <unordered_set>
 
 #include "app/model/activity_log.h"
 #include "app/model/run_paths.h"
@@ -23,23 +25,31 @@ std::string DetectPictureType(const Bytes& data);
 bool IsFailedPicture(const Bytes& data);
 
 // Downloads one item's description, main and property pictures into the package's picture
-// folder. Shared by the five workers; each passes its own document and regex helper.
+// folder. Shared by the five workers; each passes its own document and regex helper. A main or
+// property picture name it has handed out is never handed out again, so one job's pictures
+// never overwrite each other.
 class PictureDownloader {
  public:
   PictureDownloader(const HttpRequester& requester, const PageFetcher& fetcher,
                     const Settings& settings, ActivityLog& log);
 
   // Rewrites record.desc and record.wireless_desc to point at the local copies and fills
-  // record.pictures. `document` still holds the item's answer.
+  // record.pictures. `document` still holds the item's answer. A stop cancels the download in
+  // flight and returns before the next picture; the record is then unfinished.
   void DownloadPictures(const ItemProgress& progress, ItemRecord& record,
                         const XmlDocument& document, RegexHelper& regex, const SaveTarget& target,
                         std::stop_token stop = {}) const;
 
  private:
+  // Md5Text of the time stamp, title and item number; a new time stamp until the name is new.
+  std::string NewPictureName(const ItemRecord& record) const;
+
   const HttpRequester& requester_;
   const PageFetcher& fetcher_;
   const Settings& settings_;
   ActivityLog& log_;
+  mutable std::mutex names_mutex_;
+  mutable std::unordered_set<std::string> used_names_;
 };
 
 }  // namespace pelmora

@@ -1,0 +1,233 @@
+#include "package/picture_downloader.h"
+
+#include <array>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include "net/clock.h"
+#include "net/digest.h"
+#include "net/text.h"
+#include "package/picture_messages.h"
+
+namespace pelmora {
+namespace {
+
+constexpr std::string_view kMainPictureList = "item_get_response/item/item_imgs";
+constexpr std::string_view kPropertyPictureList = "item_get_response/item/prop_imgs";
+
+// A three-letter type gives names of this length; a longer one asks for a second download.
+constexpr std::size_t kRecognisedNameLength = 20;
+
+struct DescriptionPass {
+  std::string ItemRecord::*text;
+  const char* pattern;
+  const char* reference_prefix;  // put before the local path in place of the address
+  bool reports_failed_retry;
+};
+
+// The quotes in the patterns are the doubled quotes the record builder left in `desc`.
+const std::array<DescriptionPass, 3> kDescriptionPasses = {{
+    {&ItemRecord::desc, R"re(c=""http://(.*?)""(?=[>\s]))re", "file://", false},
+    {&ItemRecord::wireless_desc, R"re(\<img\>http://(.*?)\<\/img\>)re", "", false},
+    {&ItemRecord::desc, R"re(background=""http://(.*?)"")re", "file://", true},
+}};
+
+// Removed from a title to make the item folder. The first seven keep a title from naming a path
+// of its own ("/", "." and ".." are gone with them). The rest would break the reference written
+// into the description: a quote ends the attribute and the package's CSV field, "#" and "?" end
+// a file URL's path, and Windows, where the package is imported, refuses "<", ">", "|", "*" and
+// control characters in names.
+constexpr std::string_view kRemovedFromFolder = "/\\.% :\t\"<>|?*#";
+
+std::string ItemFolderName(std::string_view title) {
+  std::string folder;
+  for (const char c : title) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || kRemovedFromFolder.find(c) != std::string_view::npos) {
+      continue;
+    }
+    folder += c;
+  }
+  return folder;
+}
+
+std::string PictureFolder(const SaveTarget& target) {
+  const std::string folder = target.save_folder + target.save_base_name;
+  if (!folder.empty() && folder.front() == '/') return folder;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+  return error ? folder : absolute.string();
+}
+
+// Written beside the target and renamed over it: a second worker writing the same picture, or a
+// reader, never sees part of a file, and a failed write leaves nothing behind.
+bool WriteWholeFile(const std::string& path, const Bytes& data) {
+  static std::atomic<unsigned long long> next_part{0};
+  const std::string part = path + ".part" + std::to_string(next_part++);
+  std::error_code error;
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    out.close();
+    if (!out) {
+      std::filesystem::remove(part, error);
+      return false;
+    }
+  }
+  std::filesystem::rename(part, path, error);
+  if (error) {
+    std::filesystem::remove(part, error);
+    return false;
+  }
+  return true;
+}
+
+bool IsWebAddress(std::string_view address) {
+  const std::string scheme = ToLowerAscii(address.substr(0, 8));
+  return scheme.starts_with("http://") || scheme == "https://";
+}
+
+struct DescriptionPicture {
+  Bytes data;
+  std::string name;
+};
+
+// The requester first; the page fetcher when the requester's bytes did not give a three-letter
+// type (unrecognised data, or TIFF). The name comes from the address as written, the download
+// from the address with its HTML-escaped ampersands restored.
+DescriptionPicture FetchDescriptionPicture(const std::string& address_part,
+                                           const HttpRequester& requester,
+                                           const PageFetcher& fetcher, std::stop_token stop) {
+  const std::string address = "http://" + ReplaceAll(address_part, "amp;", "");
+  const std::string stem = Md5Text(address_part, true) + ".";
+  DescriptionPicture picture;
+  picture.data = requester.Request(address, stop);
+  picture.name = stem + DetectPictureType(picture.data);
+  if (picture.name.size() > kRecognisedNameLength) {
+    picture.data = fetcher.Fetch(address, stop);
+    picture.name = stem + DetectPictureType(picture.data);
+  }
+  return picture;
+}
+
+}  // namespace
+
+PictureDownloader::PictureDownloader(const HttpRequester& requester, const PageFetcher& fetcher,
+                                     const Settings& settings, ActivityLog& log)
+    : requester_(requester), fetcher_(fetcher), settings_(settings), log_(log) {}
+
+std::string PictureDownloader::NewPictureName(const ItemRecord& record) const {
+  for (;;) {
+    std::string name = Md5Text(TimeStampText() + record.title + record.item_id);
+    {
+      std::lock_guard lock(names_mutex_);
+      if (used_names_.insert(name).second) return name;
+    }
+    // Same millisecond as a picture before: wait for the clock to move on.
+    std::this_thread::yield();
+  }
+}
+
+void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecord& record,
+                                         const XmlDocument& document, RegexHelper& regex,
+                                         const SaveTarget& target, std::stop_token stop) const {
+  const std::string picture_folder = PictureFolder(target);
+  const int picture_mode = settings_.picture_mode();
+
+  if (picture_mode == 1 || picture_mode == 2) {
+    std::optional<std::string> item_folder;  // made when a pass first finds an address
+    for (const DescriptionPass& pass : kDescriptionPasses) {
+      std::string& text = record.*pass.text;
+      regex.Compile(pass.pattern);
+      const int count = regex.Execute(text);
+      if (count > 0 && !item_folder) {
+        item_folder = picture_folder + "/" + ItemFolderName(record.title);
+        std::error_code ignored;
+        std::filesystem::create_directories(*item_folder, ignored);
+      }
+
+      // A picture that cannot be stored counts as failed, so the text never points at a
+      // file that is not there.
+      const auto store = [&](const std::string& address_part) {
+        const DescriptionPicture picture =
+            FetchDescriptionPicture(address_part, requester_, fetcher_, stop);
+        if (IsFailedPicture(picture.data)) return false;
+        const std::string local_path = *item_folder + "/" + picture.name;
+        if (!WriteWholeFile(local_path, picture.data)) return false;
+        text = ReplaceAllIgnoreCase(text, "http://" + address_part,
+                                    pass.reference_prefix + local_path);
+        return true;
+      };
+
+      for (int k = 1; k <= count; ++k) {
+        if (stop.stop_requested()) return;
+        const std::string address_part = regex.SubMatch(k, 1);
+        if (picture_mode == 2 && address_part.find("taobao") == std::string::npos) {
+          log_.AppendRecord(picture_text::DescriptionSkipped(progress, k, count));
+          continue;
+        }
+        log_.AppendRecord(picture_text::DescriptionDownloading(progress, k, count));
+        if (store(address_part)) continue;
+
+        const int policy = settings_.failure_policy();
+        if (policy == 2) {
+          text = ReplaceAllIgnoreCase(text, "http://" + address_part, "");
+          log_.AppendRecord(picture_text::DescriptionDeleted(progress, k, count));
+        } else if (policy == 3) {
+          log_.AppendRecord(picture_text::DescriptionRetrying(progress, k, count));
+          if (store(address_part)) continue;
+          text = ReplaceAllIgnoreCase(text, "http://" + address_part, "");
+          if (pass.reports_failed_retry) {
+            log_.AppendRecord(picture_text::DescriptionRetryDeleted(progress, k, count));
+          }
+        }
+      }
+    }
+  }
+
+  // Main and property pictures: a failed answer is asked for once more with the other client;
+  // a picture that still fails, or cannot be stored, gets no file and no entry.
+  const auto download_list = [&](std::string_view list, const char* kind, const auto& entry) {
+    log_.AppendRecord(picture_text::ListStarted(progress, kind));
+    const int count = document.ChildCount(std::string(list));
+    for (int i = 1; i <= count; ++i) {
+      if (stop.stop_requested()) return false;
+      log_.AppendRecord(picture_text::ListDownloading(i, count, kind));
+      const std::string name = NewPictureName(record);
+      const std::string address =
+          document.GetText(std::string(list) + "/@" + std::to_string(i) + "/url");
+      Bytes data = fetcher_.Fetch(address, stop);
+      // The requester also reads file:// addresses; an answer must not reach the local disk.
+      if (IsFailedPicture(data) && IsWebAddress(address)) data = requester_.Request(address, stop);
+      if (IsFailedPicture(data) || !WriteWholeFile(picture_folder + "/" + name + ".tbi", data)) {
+        log_.AppendRecord(picture_text::ListFailed(i, count, kind));
+        continue;
+      }
+      record.pictures += entry(name, i);
+    }
+    log_.AppendRecord(picture_text::ListFinished(progress, kind));
+    return true;
+  };
+
+  record.pictures.clear();
+  const bool main_done = download_list(
+      kMainPictureList, picture_text::kMainPictures, [&](const std::string& name, int i) {
+        return name + (settings_.package_format() == 4 ? ":0:" : ":1:") + std::to_string(i - 1) +
+               ":|;";
+      });
+  if (!main_done) return;
+  download_list(
+      kPropertyPictureList, picture_text::kPropertyPictures, [&](const std::string& name, int i) {
+        const std::string properties = document.GetText(std::string(kPropertyPictureList) + "/@" +
+                                                        std::to_string(i) + "/properties");
+        // The radio button as it is now, not the format loaded at start.
+        return name + (settings_.Controls().package_4x ? ":1:0:" : ":2:0:") + properties + "|;";
+      });
+}
+
+}  // namespace pelmora

@@ -1,0 +1,682 @@
+#include "package/picture_downloader.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/model/ini_file.h"
+#include "app/model/memory_activity_log.h"
+#include "net/digest.h"
+#include "net/text.h"
+#include "sandbox/pictures.h"
+#include "sandbox/sandbox.h"
+#include "support/temporary_folder.h"
+
+namespace pelmora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::TemporaryFolder;
+using testing::WriteFile;
+
+constexpr char kRequesterAgent[] = "WinHttp";
+
+// Answers that change from one request to the next, which the sandbox does not do:
+//   /flaky/N/...   the placeholder for the first N requests, a JPEG after them
+//   /by-client/... unrecognised bytes to the requester, a JPEG to the page fetcher
+class ScriptedServer {
+ public:
+  ScriptedServer() {
+    server_.Get(R"(/flaky/(\d+)/.*)", [this](const httplib::Request& request, auto& response) {
+      const int failures = std::stoi(request.matches[1]);
+      response.set_content(
+          Note(request) <= failures ? PlaceholderGif() : MakePicture(PictureKind::kJpeg, 0),
+          "image/gif");
+    });
+    server_.Get("/by-client/.*", [this](const httplib::Request& request, auto& response) {
+      Note(request);
+      const bool requester =
+          request.get_header_value("User-Agent").find(kRequesterAgent) != std::string::npos;
+      response.set_content(MakePicture(requester ? PictureKind::kUnknown : PictureKind::kJpeg, 0),
+                           "image/jpeg");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~ScriptedServer() {
+    server_.stop();
+    thread_.join();
+  }
+
+  std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+  // The User-Agent of every request for `path`, in arrival order.
+  std::vector<std::string> AgentsFor(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    const auto found = agents_.find(path);
+    return found == agents_.end() ? std::vector<std::string>{} : found->second;
+  }
+
+ private:
+  int Note(const httplib::Request& request) {
+    std::lock_guard lock(mutex_);
+    auto& agents = agents_[request.path];
+    agents.push_back(request.get_header_value("User-Agent"));
+    return static_cast<int>(agents.size());
+  }
+
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::map<std::string, std::vector<std::string>> agents_;
+};
+
+struct ListPicture {
+  std::string url;
+  std::string properties;  // property pictures only
+};
+
+// An item answer as the reader sees it, with the picture lists only.
+std::string Answer(const std::vector<ListPicture>& main_pictures,
+                   const std::vector<ListPicture>& property_pictures) {
+  std::string xml = R"(<?xml version="1.0" encoding="utf-8"?><item_get_response><item>)";
+  if (!main_pictures.empty()) {
+    xml += "<item_imgs>";
+    for (const ListPicture& picture : main_pictures) {
+      xml += "<item_img><url>" + picture.url + "</url></item_img>";
+    }
+    xml += "</item_imgs>";
+  }
+  if (!property_pictures.empty()) {
+    xml += "<prop_imgs>";
+    for (const ListPicture& picture : property_pictures) {
+      xml += "<prop_img><url>" + picture.url + "</url><properties>" + picture.properties +
+             "</properties></prop_img>";
+    }
+    xml += "</prop_imgs>";
+  }
+  return xml + "</item></item_get_response>";
+}
+
+// Description markup as the record builder leaves it: every quote doubled. The *Ref forms take
+// the whole reference, the others an address without "http://".
+std::string SrcRef(const std::string& reference) {
+  return "<img src=\"\"" + reference + "\"\" align=\"\"absmiddle\"\"/>";
+}
+std::string Src(const std::string& address) { return SrcRef("http://" + address); }
+std::string BackgroundRef(const std::string& reference) {
+  return "<td background=\"\"" + reference + "\"\" height=\"\"300\"\">x</td>";
+}
+std::string Background(const std::string& address) { return BackgroundRef("http://" + address); }
+std::string WirelessImg(const std::string& address) { return "<img>http://" + address + "</img>"; }
+
+std::string DescriptionName(const std::string& address_part, const std::string& type) {
+  return Md5Text(address_part, true) + "." + type;
+}
+
+bool IsHexName(const std::string& text) {
+  return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+class PictureDownloaderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sandbox_ = new Sandbox();
+    ASSERT_TRUE(sandbox_->Start());
+  }
+  static void TearDownTestSuite() {
+    delete sandbox_;
+    sandbox_ = nullptr;
+  }
+
+  void SetUp() override {
+    sandbox_->SetFaults({});
+    sandbox_->ClearRequests();
+    target_ = DeriveSaveTarget((folder_ / "out" / "package.csv").string());
+    picture_folder_ = folder_ / "out" / "package";
+    fs::create_directories(picture_folder_);
+    LoadSettings(1, 1, 5);
+  }
+
+  // The three values fixed at load: picture mode, failure policy (0: none) and layout.
+  void LoadSettings(int picture_mode, int failure_policy, int layout) {
+    const IniFile file(folder_ / "options.ini");
+    ASSERT_TRUE(file.Write("DL_PIC", "download", picture_mode == 0 ? "假" : "真"));
+    ASSERT_TRUE(file.Write("DL_PIC", "taobao_only", picture_mode == 2 ? "真" : "假"));
+    ASSERT_TRUE(
+        file.Write("DL_PIC", "fall", failure_policy == 0 ? "7" : std::to_string(failure_policy)));
+    ASSERT_TRUE(file.Write("SAVE", "type", std::to_string(layout)));
+    settings_ = std::make_unique<Settings>();
+    settings_->Load(file);
+  }
+
+  void CheckRadioButton4x(bool checked) {
+    SettingsControls controls = settings_->Controls();
+    controls.package_4x = checked;
+    settings_->SetControls(controls);
+  }
+
+  ItemRecord Run(ItemRecord record, const std::string& answer = "", std::stop_token stop = {}) {
+    XmlDocument document;
+    if (!answer.empty()) {
+      EXPECT_TRUE(document.Load(answer));
+    }
+    RegexHelper regex;
+    PictureDownloader downloader(requester_, fetcher_, *settings_, *log_);
+    downloader.DownloadPictures({2, 7, 9}, record, document, regex, target_, stop);
+    return record;
+  }
+
+  // The record lines without their time stamps (a stamp holds no ASCII space).
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> messages;
+    for (const std::string& line : log_->Lines()) messages.push_back(line.substr(line.find(' ')));
+    return messages;
+  }
+
+  static std::string Host() { return sandbox_->ItemPageHost(); }
+  static std::size_t TimesAsked(const std::string& path) {
+    std::size_t count = 0;
+    for (const RecordedRequest& request : sandbox_->Requests()) {
+      if (request.target == path) ++count;
+    }
+    return count;
+  }
+
+  fs::path ItemFolder(const std::string& name) const { return picture_folder_ / name; }
+
+  static Sandbox* sandbox_;
+  TemporaryFolder folder_;
+  SaveTarget target_;
+  fs::path picture_folder_;
+  std::unique_ptr<Settings> settings_;
+  std::unique_ptr<MemoryActivityLog> log_ = std::make_unique<MemoryActivityLog>();
+  HttpRequester requester_{5};
+  PageFetcher fetcher_{5};
+};
+
+Sandbox* PictureDownloaderTest::sandbox_ = nullptr;
+
+TEST_F(PictureDownloaderTest, DescriptionPicturesOfEveryTypeAreStoredAndReferenced) {
+  struct Case {
+    std::string kind;
+    std::string type;
+    std::size_t times_asked;  // a second fetch unless the type has three letters
+  };
+  const std::vector<Case> cases = {
+      {"jpeg", "jpg", 1},
+      {"png", "png", 1},
+      {"gif89a", "gif", 1},
+      {"gif87a", "gif", 1},
+      {"bmp", "bmp", 1},
+      {"tiff", "tiff", 2},
+      {"ico", "ico", 1},
+      {"unknown", HexText(MakePicture(PictureKind::kUnknown, 0)).substr(0, 10) + ".JPG", 2},
+  };
+  ItemRecord record;
+  record.title = "小熊 毛衣";
+  for (const Case& c : cases) record.desc += Src(Host() + "/pic/" + c.kind + "/d.x");
+  const std::string desc = record.desc;
+
+  const ItemRecord result = Run(record);
+
+  std::string expected_desc = desc;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string part = Host() + "/pic/" + c.kind + "/d.x";
+    const fs::path file = ItemFolder("小熊毛衣") / DescriptionName(part, c.type);
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(DetectPictureType(ReadFile(file)), c.type);
+    EXPECT_EQ(TimesAsked("/pic/" + c.kind + "/d.x"), c.times_asked);
+    EXPECT_EQ(DescriptionName(part, c.type).size() == 20, c.times_asked == 1);
+    expected_desc = ReplaceAll(expected_desc, "http://" + part, "file://" + file.string());
+  }
+  EXPECT_EQ(result.desc, expected_desc);
+  EXPECT_EQ(result.desc.find("http://"), std::string::npos);
+}
+
+TEST_F(PictureDownloaderTest, ThreePassesInOrderWithTheirReferences) {
+  ItemRecord record;
+  record.title = "T";
+  const std::string src = Host() + "/pic/jpeg/a.jpg";
+  const std::string background = Host() + "/pic/png/b.png";
+  const std::string wireless = Host() + "/pic/gif89a/c.gif";
+  record.desc = Background(background) + Src(src);
+  record.wireless_desc = "<wapDesc>" + WirelessImg(wireless) + "<txt>a\nb</txt></wapDesc>";
+
+  const ItemRecord result = Run(record);
+
+  // The picture folder is absolute, so the file URLs have three slashes.
+  const std::string folder = ItemFolder("T").string();
+  ASSERT_EQ(folder.front(), '/');
+  EXPECT_EQ(result.desc,
+            BackgroundRef("file://" + folder + "/" + DescriptionName(background, "png")) +
+                SrcRef("file://" + folder + "/" + DescriptionName(src, "jpg")));
+  EXPECT_EQ(result.wireless_desc, "<wapDesc><img>" + folder + "/" +
+                                      DescriptionName(wireless, "gif") +
+                                      "</img><txt>a\nb</txt></wapDesc>");
+  const std::vector<std::string> expected = {
+      " 线程：2  正在下载第:7/9 个宝贝 描述图片 1/1\r\n",  // pass 1: src
+      " 线程：2  正在下载第:7/9 个宝贝 描述图片 1/1\r\n",  // pass 2: wireless
+      " 线程：2  正在下载第:7/9 个宝贝 描述图片 1/1\r\n",  // pass 3: background
+      "  开始下载 第：7/9  个宝贝   宝贝主图数据！\r\n",
+      "  下载完毕 第：7/9  个宝贝   宝贝主图数据！\r\n",
+      "  开始下载 第：7/9  个宝贝   销售属性图片数据！\r\n",
+      "  下载完毕 第：7/9  个宝贝   销售属性图片数据！\r\n",
+  };
+  EXPECT_EQ(Messages(), expected);
+  const std::vector<RecordedRequest> requests = sandbox_->Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].target, "/pic/jpeg/a.jpg");
+  EXPECT_EQ(requests[1].target, "/pic/gif89a/c.gif");
+  EXPECT_EQ(requests[2].target, "/pic/png/b.png");
+}
+
+TEST_F(PictureDownloaderTest, EscapedAmpersandIsDownloadedPlainAndNamedAsWritten) {
+  ItemRecord record;
+  record.title = "T";
+  const std::string part = Host() + "/pic/jpeg/a.jpg?spm=a1z10&amp;v=2";
+  record.desc = Src(part);
+
+  const ItemRecord result = Run(record);
+
+  EXPECT_EQ(TimesAsked("/pic/jpeg/a.jpg?spm=a1z10&v=2"), 1u);
+  const fs::path file = ItemFolder("T") / DescriptionName(part, "jpg");
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_NE(result.desc.find("file://" + file.string()), std::string::npos);
+}
+
+TEST_F(PictureDownloaderTest, SameAddressTwiceIsRewrittenEverywhereAndFetchedTwice) {
+  ItemRecord record;
+  record.title = "T";
+  const std::string part = Host() + "/pic/jpeg/same.jpg";
+  record.desc = Src(part) + "<p>" + Src(part);
+
+  const ItemRecord result = Run(record);
+
+  const std::string one =
+      SrcRef("file://" + (ItemFolder("T") / DescriptionName(part, "jpg")).string());
+  EXPECT_EQ(result.desc, one + "<p>" + one);
+  EXPECT_EQ(TimesAsked("/pic/jpeg/same.jpg"), 2u);
+  EXPECT_EQ(Messages()[1], " 线程：2  正在下载第:7/9 个宝贝 描述图片 2/2\r\n");
+}
+
+TEST_F(PictureDownloaderTest, UnrecognisedFirstAnswerIsFetchedAgainAndNamedFromTheSecond) {
+  ScriptedServer server;
+  ItemRecord record;
+  record.title = "T";
+  const std::string part = server.Host() + "/by-client/x";
+  record.desc = Src(part);
+
+  Run(record);
+
+  const std::vector<std::string> agents = server.AgentsFor("/by-client/x");
+  ASSERT_EQ(agents.size(), 2u);
+  EXPECT_NE(agents[0].find(kRequesterAgent), std::string::npos);  // Request first
+  EXPECT_EQ(agents[1].find(kRequesterAgent), std::string::npos);  // then Fetch
+  EXPECT_TRUE(fs::exists(ItemFolder("T") / DescriptionName(part, "jpg")));
+}
+
+struct PolicyCase {
+  int policy;
+  std::string desc;      // with {1} for the src address and {3} for the background one
+  std::string wireless;  // with {2} for its address
+  std::vector<std::string> lines;
+};
+
+std::string Fill(std::string text, const std::vector<std::string>& addresses) {
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    text = ReplaceAll(text, "{" + std::to_string(i + 1) + "}", addresses[i]);
+  }
+  return text;
+}
+
+TEST_F(PictureDownloaderTest, EachFailurePolicyWithItsLines) {
+  const std::string src = Host() + "/pic/placeholder/a.gif";
+  const std::string wireless = Host() + "/pic/missing/b.jpg";
+  const std::string background = Host() + "/pic/missing/c.jpg";
+  const std::string downloading = " 线程：2  正在下载第:7/9 个宝贝 描述图片 1/1\r\n";
+  const std::vector<std::string> unchanged = {downloading, downloading, downloading};
+  const std::string desc = "<img src=\"\"http://{1}\"\" />|<td background=\"\"http://{3}\"\">";
+  const std::string wireless_desc = "<img>http://{2}</img>";
+  const std::vector<PolicyCase> cases = {
+      {1, desc, wireless_desc, unchanged},
+      {0, desc, wireless_desc, unchanged},  // no valid choice loaded: left unchanged
+      {2,
+       "<img src=\"\"\"\" />|<td background=\"\"\"\">",
+       "<img></img>",
+       {downloading, " 线程：2  第:7/9 个宝贝 描述图片 字节集为0 已经删除 1/1\r\n", downloading,
+        " 线程：2  第:7/9 个宝贝 描述图片 字节集为0 已经删除 1/1\r\n", downloading,
+        " 线程：2  第:7/9 个宝贝 描述图片 字节集为0 已经删除 1/1\r\n"}},
+      {3,
+       "<img src=\"\"\"\" />|<td background=\"\"\"\">",
+       "<img></img>",
+       {downloading, " 线程：2  第:7/9 个宝贝 描述图片 字节集为0 正在重新下载 1/1\r\n", downloading,
+        " 线程：2  第:7/9 个宝贝 描述图片 字节集为0 正在重新下载 1/1\r\n", downloading,
+        " 线程：2  第:7/9 个宝贝 描述图片 字节集为0 正在重新下载 1/1\r\n",
+        " 线程：2  第:7/9 个宝贝 描述图片 字节集为0 重新下载失败===已经删除图片 1/1\r\n"}},
+  };
+  for (const PolicyCase& c : cases) {
+    SCOPED_TRACE("policy " + std::to_string(c.policy));
+    LoadSettings(1, c.policy, 5);
+    log_ = std::make_unique<MemoryActivityLog>();
+    sandbox_->ClearRequests();
+    ItemRecord record;
+    record.title = "T";
+    record.desc = Fill(desc, {src, wireless, background});
+    record.wireless_desc = Fill(wireless_desc, {src, wireless, background});
+
+    const ItemRecord result = Run(record);
+
+    EXPECT_EQ(result.desc, Fill(c.desc, {src, wireless, background}));
+    EXPECT_EQ(result.wireless_desc, Fill(c.wireless, {src, wireless, background}));
+    std::vector<std::string> messages = Messages();
+    messages.resize(messages.size() - 4);  // the list lines
+    EXPECT_EQ(messages, c.lines);
+    // A retry downloads again the way the first attempt did: a 404 page twice, the placeholder
+    // (a three-letter type) once.
+    const std::size_t attempts = c.policy == 3 ? 2 : 1;
+    EXPECT_EQ(TimesAsked("/pic/placeholder/a.gif"), attempts);
+    EXPECT_EQ(TimesAsked("/pic/missing/b.jpg"), 2 * attempts);
+    EXPECT_TRUE(fs::is_empty(ItemFolder("T")));
+  }
+}
+
+TEST_F(PictureDownloaderTest, SecondDownloadThatSucceedsIsStored) {
+  ScriptedServer server;
+  LoadSettings(1, 3, 5);
+  ItemRecord record;
+  record.title = "T";
+  const std::string part = server.Host() + "/flaky/1/a.jpg";
+  record.desc = Src(part);
+
+  const ItemRecord result = Run(record);
+
+  const fs::path file = ItemFolder("T") / DescriptionName(part, "jpg");
+  EXPECT_EQ(ReadFile(file), MakePicture(PictureKind::kJpeg, 0));
+  EXPECT_NE(result.desc.find("file://" + file.string()), std::string::npos);
+  EXPECT_EQ(Messages()[1], " 线程：2  第:7/9 个宝贝 描述图片 字节集为0 正在重新下载 1/1\r\n");
+  EXPECT_EQ(Messages()[2], "  开始下载 第：7/9  个宝贝   宝贝主图数据！\r\n");
+}
+
+TEST_F(PictureDownloaderTest, SandboxPictureFaultsUnderPolicyTwo) {
+  LoadSettings(1, 2, 5);
+  SandboxFaults faults;
+  faults.picture_failure_share = 1;
+  sandbox_->SetFaults(faults);
+  ItemRecord record;
+  record.title = "T";
+  for (int k = 1; k <= 4; ++k)
+    record.desc += Src(Host() + "/pic/jpeg/d" + std::to_string(k) + ".jpg");
+  record.item_id = "520";
+
+  const ItemRecord result =
+      Run(record, Answer({{"http://" + Host() + "/pic/jpeg/m1.jpg", ""}}, {}));
+
+  EXPECT_EQ(result.desc, ReplaceAll(Src(""), "http://", "") + ReplaceAll(Src(""), "http://", "") +
+                             ReplaceAll(Src(""), "http://", "") +
+                             ReplaceAll(Src(""), "http://", ""));
+  EXPECT_TRUE(result.pictures.empty());
+  const std::vector<std::string> messages = Messages();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(),
+                       " 线程：2  第:7/9 个宝贝 描述图片 字节集为0 已经删除 4/4\r\n"),
+            1);
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "  第：1/1  张 宝贝主图下载失败！\r\n"),
+            messages.end());
+  EXPECT_TRUE(fs::is_empty(ItemFolder("T")));
+  for (const auto& entry : fs::directory_iterator(picture_folder_)) {
+    EXPECT_TRUE(entry.is_directory()) << entry.path();
+  }
+}
+
+TEST_F(PictureDownloaderTest, PictureModeZeroLeavesDescriptionsButFetchesListedPictures) {
+  LoadSettings(0, 3, 5);
+  ItemRecord record;
+  record.title = "T";
+  record.item_id = "520";
+  record.desc = Src(Host() + "/pic/jpeg/d.jpg");
+  record.wireless_desc = WirelessImg(Host() + "/pic/jpeg/w.jpg");
+
+  const ItemRecord result =
+      Run(record, Answer({{"http://" + Host() + "/pic/jpeg/m1.jpg", ""}},
+                         {{"http://" + Host() + "/pic/png/p1.png", "1627207:28320"}}));
+
+  EXPECT_EQ(result.desc, record.desc);
+  EXPECT_EQ(result.wireless_desc, record.wireless_desc);
+  EXPECT_FALSE(fs::exists(ItemFolder("T")));
+  EXPECT_EQ(TimesAsked("/pic/jpeg/d.jpg") + TimesAsked("/pic/jpeg/w.jpg"), 0u);
+  EXPECT_EQ(TimesAsked("/pic/jpeg/m1.jpg"), 1u);
+  EXPECT_EQ(TimesAsked("/pic/png/p1.png"), 1u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(picture_folder_), fs::directory_iterator()), 2);
+  EXPECT_NE(result.pictures.find(":1:0:|;"), std::string::npos);
+  EXPECT_NE(result.pictures.find(":2:0:1627207:28320|;"), std::string::npos);
+}
+
+TEST_F(PictureDownloaderTest, PictureModeTwoSkipsAddressesOutsideTheMarketplaceSpace) {
+  LoadSettings(2, 1, 5);
+  ItemRecord record;
+  record.title = "T";
+  const std::string inside = Host() + "/pic/jpeg/taobao/a.jpg";
+  const std::string outside = Host() + "/pic/jpeg/other/b.jpg";
+  const std::string capitals = Host() + "/pic/jpeg/TAOBAO/c.jpg";
+  record.desc = Src(outside) + Src(inside) + Src(capitals);
+
+  const ItemRecord result = Run(record);
+
+  EXPECT_NE(result.desc.find("http://" + outside), std::string::npos);
+  EXPECT_NE(result.desc.find("http://" + capitals), std::string::npos);
+  EXPECT_EQ(result.desc.find("http://" + inside), std::string::npos);
+  EXPECT_TRUE(fs::exists(ItemFolder("T") / DescriptionName(inside, "jpg")));
+  EXPECT_EQ(TimesAsked("/pic/jpeg/other/b.jpg") + TimesAsked("/pic/jpeg/TAOBAO/c.jpg"), 0u);
+  const std::vector<std::string> messages = Messages();
+  ASSERT_GE(messages.size(), 3u);
+  EXPECT_EQ(messages[0], " 线程：2  正在下载第:7/9 个宝贝 描述图片 1/3  非淘宝空间图片 已跳过\r\n");
+  EXPECT_EQ(messages[1], " 线程：2  正在下载第:7/9 个宝贝 描述图片 2/3\r\n");
+  EXPECT_EQ(messages[2], " 线程：2  正在下载第:7/9 个宝贝 描述图片 3/3  非淘宝空间图片 已跳过\r\n");
+}
+
+struct EntryCase {
+  int layout;
+  bool radio_4x;
+  std::string main_code;
+  std::string property_code;
+};
+
+TEST_F(PictureDownloaderTest, PicturesFieldByLayoutAndRadioButton) {
+  const std::vector<EntryCase> cases = {
+      {4, true, ":0:", ":1:0:"},
+      {5, false, ":1:", ":2:0:"},
+      {4, false, ":0:", ":2:0:"},  // the button is read now, the layout was fixed at load
+      {5, true, ":1:", ":1:0:"},
+  };
+  const std::string answer =
+      Answer({{"http://" + Host() + "/pic/jpeg/m1.jpg", ""},
+              {"http://" + Host() + "/pic/png/m2.png", ""},
+              {"http://" + Host() + "/pic/jpeg/m3.jpg", ""}},
+             {{"http://" + Host() + "/pic/jpeg/p1.jpg", "1627207:28320;20509:28314"}});
+  for (const EntryCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.layout) + (c.radio_4x ? " 4.x" : " 5.x"));
+    LoadSettings(1, 3, c.layout);
+    CheckRadioButton4x(c.radio_4x);
+    ItemRecord record;
+    record.title = "T";
+    record.item_id = "520";
+    record.pictures = "left over";
+
+    const ItemRecord result = Run(record, answer);
+
+    const std::vector<std::string> entries = [&] {
+      std::vector<std::string> parts;
+      std::size_t start = 0;
+      for (std::size_t end; (end = result.pictures.find("|;", start)) != std::string::npos;
+           start = end + 2) {
+        parts.push_back(result.pictures.substr(start, end - start));
+      }
+      EXPECT_EQ(start, result.pictures.size());
+      return parts;
+    }();
+    ASSERT_EQ(entries.size(), 4u);
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const std::string name = entries[i].substr(0, 32);
+      EXPECT_TRUE(IsHexName(name)) << entries[i];
+      names.insert(name);
+      EXPECT_TRUE(fs::exists(picture_folder_ / (name + ".tbi")));
+      const std::string rest = entries[i].substr(32);
+      if (i < 3) {
+        EXPECT_EQ(rest, c.main_code + std::to_string(i) + ":");
+      } else {
+        EXPECT_EQ(rest, c.property_code + "1627207:28320;20509:28314");
+      }
+    }
+    EXPECT_EQ(names.size(), 4u);
+    EXPECT_EQ(DetectPictureType(ReadFile(picture_folder_ / (entries[1].substr(0, 32) + ".tbi"))),
+              "png");
+  }
+}
+
+TEST_F(PictureDownloaderTest, ListLinesAndAFailedMainPicture) {
+  ItemRecord record;
+  record.title = "T";
+  record.item_id = "520";
+  const std::string answer = Answer({{"http://" + Host() + "/pic/jpeg/m1.jpg", ""},
+                                     {"http://" + Host() + "/pic/placeholder/m2.jpg", ""},
+                                     {"http://" + Host() + "/pic/jpeg/m3.jpg", ""}},
+                                    {{"http://" + Host() + "/pic/missing/p1.jpg", "1:2"}});
+
+  const ItemRecord result = Run(record, answer);
+
+  const std::vector<std::string> expected = {
+      "  开始下载 第：7/9  个宝贝   宝贝主图数据！\r\n",
+      "  正在下载 第：1/3  张 宝贝主图数据... \r\n",
+      "  正在下载 第：2/3  张 宝贝主图数据... \r\n",
+      "  第：2/3  张 宝贝主图下载失败！\r\n",
+      "  正在下载 第：3/3  张 宝贝主图数据... \r\n",
+      "  下载完毕 第：7/9  个宝贝   宝贝主图数据！\r\n",
+      "  开始下载 第：7/9  个宝贝   销售属性图片数据！\r\n",
+      "  正在下载 第：1/1  张 销售属性图片数据... \r\n",
+      "  第：1/1  张 销售属性图片下载失败！\r\n",
+      "  下载完毕 第：7/9  个宝贝   销售属性图片数据！\r\n",
+  };
+  EXPECT_EQ(Messages(), expected);
+  // The failed one was asked for by each client once; its position stays reserved.
+  EXPECT_EQ(TimesAsked("/pic/placeholder/m2.jpg"), 2u);
+  EXPECT_EQ(TimesAsked("/pic/missing/p1.jpg"), 2u);
+  ASSERT_EQ(result.pictures.size(), 2 * (32 + 7));
+  EXPECT_EQ(result.pictures.substr(32, 7), ":1:0:|;");
+  EXPECT_EQ(result.pictures.substr(39 + 32), ":1:2:|;");
+  EXPECT_EQ(std::distance(fs::directory_iterator(picture_folder_), fs::directory_iterator()), 2);
+}
+
+TEST_F(PictureDownloaderTest, ListedAddressIsNeverReadFromTheLocalDisk) {
+  WriteFile(folder_ / "secret.txt", "not a picture for the package");
+  ItemRecord record;
+  record.title = "T";
+  const ItemRecord result =
+      Run(record, Answer({{"file://" + (folder_ / "secret.txt").string(), ""}}, {}));
+  EXPECT_TRUE(result.pictures.empty());
+  EXPECT_TRUE(fs::is_empty(picture_folder_));
+}
+
+TEST_F(PictureDownloaderTest, HostileTitlesStayInsideThePictureFolder) {
+  const struct {
+    std::string title;
+    std::string folder;
+  } cases[] = {
+      {"../../escape", "escape"},
+      {"..", ""},
+      {"/etc/passwd", "etcpasswd"},
+      {"a\\..\\b", "ab"},
+      {"50% off: \"new\" <b>|?*#</b>\tnow", "50offnewbbnow"},
+      {std::string("nul\0/../x", 9), "nulx"},
+      {"line\r\nbreak", "linebreak"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    ItemRecord record;
+    record.title = c.title;
+    record.item_id = "520";
+    const std::string part = Host() + "/pic/jpeg/h.jpg";
+    record.desc = Src(part);
+
+    const ItemRecord result =
+        Run(record, Answer({{"http://" + Host() + "/pic/jpeg/m1.jpg", ""}}, {}));
+
+    const fs::path file =
+        (c.folder.empty() ? picture_folder_ : ItemFolder(c.folder)) / DescriptionName(part, "jpg");
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_NE(result.desc.find("\"\"file://" + picture_folder_.string() + "/" + c.folder + "/" +
+                               DescriptionName(part, "jpg") + "\"\""),
+              std::string::npos)
+        << result.desc;
+  }
+  // Nothing was written anywhere but below the picture folder.
+  for (const auto& entry : fs::recursive_directory_iterator(folder_.path())) {
+    if (!entry.is_regular_file()) continue;
+    const std::string path = entry.path().string();
+    if (path == (folder_ / "options.ini").string()) continue;
+    EXPECT_EQ(path.rfind(picture_folder_.string() + "/", 0), 0u) << path;
+  }
+}
+
+TEST_F(PictureDownloaderTest, PictureThatCannotBeStoredCountsAsFailed) {
+  LoadSettings(1, 2, 5);
+  WriteFile(ItemFolder("T"), "a file where the item folder should go");
+  ItemRecord record;
+  record.title = "T";
+  record.desc = Src(Host() + "/pic/jpeg/a.jpg");
+
+  const ItemRecord result = Run(record);
+
+  EXPECT_EQ(result.desc, ReplaceAll(Src(""), "http://", ""));
+  EXPECT_EQ(Messages()[1], " 线程：2  第:7/9 个宝贝 描述图片 字节集为0 已经删除 1/1\r\n");
+}
+
+TEST_F(PictureDownloaderTest, StoppedBeforeTheFirstPictureFetchesNothing) {
+  std::stop_source stop;
+  stop.request_stop();
+  ItemRecord record;
+  record.title = "T";
+  record.desc = Src(Host() + "/pic/jpeg/a.jpg");
+
+  const ItemRecord result =
+      Run(record, Answer({{"http://" + Host() + "/pic/jpeg/m1.jpg", ""}}, {}), stop.get_token());
+
+  EXPECT_EQ(result.desc, record.desc);
+  EXPECT_EQ(sandbox_->RequestCount("picture"), 0u);
+  EXPECT_TRUE(log_->Lines().empty());
+}
+
+TEST_F(PictureDownloaderTest, NamesGivenOutAreNeverGivenAgain) {
+  // Many pictures of one item within a few milliseconds: the time stamp repeats, the names must
+  // not.
+  std::vector<ListPicture> main_pictures;
+  for (int i = 1; i <= 40; ++i) {
+    main_pictures.push_back({"http://" + Host() + "/pic/jpeg/m" + std::to_string(i) + ".jpg", ""});
+  }
+  ItemRecord record;
+  record.title = "T";
+  record.item_id = "520";
+  const ItemRecord result = Run(record, Answer(main_pictures, {}));
+
+  std::set<std::string> names;
+  for (std::size_t at = 0; at < result.pictures.size(); at = result.pictures.find("|;", at) + 2) {
+    names.insert(result.pictures.substr(at, 32));
+  }
+  EXPECT_EQ(names.size(), 40u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(picture_folder_), fs::directory_iterator()), 40);
+}
+
+}  // namespace
+}  // namespace pelmora
