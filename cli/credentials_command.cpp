@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
-#include "net/digest.h"
+#include "detail/credential_list.h"
 
 namespace pelmora::cli {
 
@@ -15,7 +15,7 @@ int RunCredentials(const std::vector<std::string>& args, const GlobalOptions&) {
     std::cerr << "pelmora-cli: the key has 8 characters and the secret 32\n";
     return kExitBadArguments;
   }
-  std::cout << HexText(args[1] + "." + args[2]) << "\n";
+  std::cout << EncodeCredentialEntry({args[1], args[2]}) << "\n";
   return 0;
 }
 

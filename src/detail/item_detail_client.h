@@ -24,9 +24,8 @@ using RequestParameters = std::vector<std::pair<std::string, std::string>>;
 // only the read-only credential list and the service addresses.
 class ItemDetailClient {
  public:
-  ItemDetailClient(CredentialList credentials, ServiceSettings services,
-                   const PageFetcher& fetcher, ActivityLog& log,
-                   std::function<ClockPieces()> clock = CaptureClock);
+  ItemDetailClient(CredentialList credentials, ServiceSettings services, const PageFetcher& fetcher,
+                   ActivityLog& log, std::function<ClockPieces()> clock = CaptureClock);
 
   const CredentialList& credentials() const { return credentials_; }
 
