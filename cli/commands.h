@@ -13,9 +13,11 @@ struct GlobalOptions {
   std::filesystem::path executable_folder;
 };
 
+inline constexpr int kExitFailure = 1;
 inline constexpr int kExitBadArguments = 2;
 
 // Each command takes the words after its name and returns the process's exit code.
 int RunCredentials(const std::vector<std::string>& args, const GlobalOptions& options);
+int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& options);
 
 }  // namespace pelmora::cli

@@ -146,6 +146,20 @@ int Usage() {
 int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& options) {
   const std::optional<GenerateArguments> arguments = ParseArguments(args);
   if (!arguments) return Usage();
+  // The package's place is checked first, not found out after the whole job has run.
+  std::optional<ChosenSavePath> chosen;
+  if (arguments->out) {
+    std::error_code error;
+    chosen = ChooseSavePath(std::filesystem::absolute(*arguments->out, error).string());
+    if (!chosen->valid) {
+      std::cerr << listio_text::kBadFileName << "\n";
+      return kExitBadArguments;
+    }
+    if (!std::filesystem::is_directory(chosen->target.save_folder, error)) {
+      std::cerr << kNoPackageFolder;
+      return kExitFailure;
+    }
+  }
 
   // Ctrl-C is taken by sigtimedwait below; every thread started from here on inherits the mask.
   sigset_t interrupt;
@@ -165,7 +179,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
 
   CredentialList credentials = LoadCredentials(requester, services.provisioning_address);
   if (credentials.empty()) {
-    std::cerr << "预定信息 加载失败，请重新启动--\n";
+    std::cerr << kCredentialsFailed;
     return kExitFailure;
   }
 
@@ -179,20 +193,8 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   }
 
   AppState app_state;
-  if (arguments->out) {
-    std::error_code error;
-    const ChosenSavePath chosen =
-        ChooseSavePath(std::filesystem::absolute(*arguments->out, error).string());
-    if (!chosen.valid) {
-      std::cerr << listio_text::kBadFileName << "\n";
-      return kExitBadArguments;
-    }
-    // Found out now rather than after the whole job has run.
-    if (!std::filesystem::is_directory(chosen.target.save_folder, error)) {
-      std::cerr << kNoPackageFolder;
-      return kExitFailure;
-    }
-    app_state.SetSavePath(chosen.path, chosen.target);
+  if (chosen) {
+    app_state.SetSavePath(chosen->path, chosen->target);
   } else {
     app_state.SetSavePath(DefaultSavePath(*run_directory));
   }

@@ -18,12 +18,14 @@ struct Command {
 
 constexpr std::array kCommands = {
     Command{"credentials", pelmora::cli::RunCredentials},
+    Command{"generate", pelmora::cli::RunGenerate},
 };
 
 int Usage() {
   std::cerr << "usage: pelmora-cli [--run-dir DIR] COMMAND [ARGUMENTS...]\n"
                "commands:\n"
-               "  credentials encode APP_KEY APP_SECRET\n";
+               "  credentials encode APP_KEY APP_SECRET\n"
+               "  generate --list FILE [--out PACKAGE.csv] [--remaining FILE]\n";
   return pelmora::cli::kExitBadArguments;
 }
 

@@ -10,6 +10,7 @@ inline constexpr const char* kGenerateUsage =
     "DIR/csvSECONDS.csv)\n"
     "  --remaining FILE   afterwards, save the rows left in the list (the failures)\n"
     "Ctrl-C stops and writes what is finished; a second Ctrl-C stops without writing.\n";
+inline constexpr const char* kCredentialsFailed = "预定信息 加载失败，请重新启动--\n";
 inline constexpr const char* kNoRunDirectory = "pelmora-cli: the run directory cannot be created\n";
 inline constexpr const char* kNoPackageFolder =
     "pelmora-cli: the folder of the package file does not exist\n";

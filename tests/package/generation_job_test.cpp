@@ -451,7 +451,7 @@ TEST_F(GenerationJobTest, APausedJobMakesNoProgressUntilResumed) {
   ASSERT_TRUE(job.StartJob());
   // Every worker has taken a row and waits for its answer; pause, then let the answers come.
   const auto deadline = std::chrono::steady_clock::now() + kGuard;
-  while (CountLines("  开始下载 第：") < GenerationJob::kWorkerCount) {
+  while (CountLines(" 个宝贝:") < GenerationJob::kWorkerCount) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -459,7 +459,7 @@ TEST_F(GenerationJobTest, APausedJobMakesNoProgressUntilResumed) {
   EXPECT_EQ(job.PauseCaption(), job_text::kResumeCaption);
   holding_->Release();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(CountLines("  开始下载 第："), GenerationJob::kWorkerCount);
+  EXPECT_EQ(CountLines(" 个宝贝:"), GenerationJob::kWorkerCount);
   EXPECT_EQ(CountLines("开始获取 第："), 0);  // no record was built while paused
   EXPECT_TRUE(job.running());
 
