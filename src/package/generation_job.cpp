@@ -244,13 +244,14 @@ void GenerationJob::WriteAndConclude() {
     totals = {total_, successes_, failures_, false};
   }
   const int layout = settings_.package_format() == 4 ? 4 : 5;
-  totals.written = WritePackage(rows, layout, save_path);
+  std::string failure_reason;
+  totals.written = WritePackage(rows, layout, save_path, failure_reason);
   if (totals.written) {
     log_.AppendRecord(job_text::kPackageWritten);
     store_.DeleteSelectedRows();
   } else {
     // The rows stay in the list, so the user loses nothing to a file that is not there.
-    log_.AppendRecord(std::string(job_text::kPackageWriteFailed) + save_path + "\r\n");
+    log_.AppendRecord(std::string(job_text::kPackageWriteFailed) + failure_reason + "\r\n");
   }
   {
     std::lock_guard lock(mutex_);

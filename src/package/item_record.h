@@ -47,7 +47,6 @@ struct ItemRecord {
 // Reads the item's answer held in `document` into a record (every field but `pictures`), with
 // the price and stock options as they are at this moment, and writes the four record lines.
 ItemRecord BuildItemRecord(const ItemProgress& progress, const std::string& item_id,
-                           const XmlDocument& document, const Settings& settings,
-                           ActivityLog& log);
+                           const XmlDocument& document, const Settings& settings, ActivityLog& log);
 
 }  // namespace pelmora

@@ -20,5 +20,8 @@ std::string FormatRow(const ItemRecord& record, int layout, std::string_view tma
 // Creates or replaces the file at `save_path`: the header, then `rows` with every placeholder
 // made a double quote, all in GBK. False when the file cannot be written.
 bool WritePackage(const std::string& rows, int layout, const std::string& save_path);
+// As above; on failure `failure_reason` says why (the system's text for the error), else "".
+bool WritePackage(const std::string& rows, int layout, const std::string& save_path,
+                  std::string& failure_reason);
 
 }  // namespace pelmora

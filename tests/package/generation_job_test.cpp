@@ -470,14 +470,17 @@ TEST_F(GenerationJobTest, APausedJobMakesNoProgressUntilResumed) {
 
 TEST_F(GenerationJobTest, AFailedWriteKeepsTheRowsAndSaysSo) {
   store_.AppendRows(CatalogueRows(2));
-  save_path_ = (folder_ / "missing-folder/package.csv").string();
-  app_state_.SetSavePath(save_path_);
+  std::filesystem::create_directory(save_path_);  // a folder cannot be replaced by the file
   ASSERT_TRUE(MakeJob().StartJob());
   ASSERT_TRUE(WaitIdle());
 
   EXPECT_EQ(Completion(), (JobTotals{2, 2, 0, false}));
   EXPECT_EQ(CountLines(job_text::kPackageWritten), 0);
-  EXPECT_EQ(CountLines(job_text::kPackageWriteFailed), 1);
+  ASSERT_EQ(CountLines(job_text::kPackageWriteFailed), 1);
+  const std::string& failed = log_.Lines().back();
+  EXPECT_GT(failed.size(), failed.find(job_text::kPackageWriteFailed) +
+                               std::string(job_text::kPackageWriteFailed).size() + 2)
+      << "the line names the reason";
   EXPECT_EQ(store_.RowCount(), 2);
 }
 

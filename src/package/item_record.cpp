@@ -1,0 +1,207 @@
+#include "package/item_record.h"
+
+#include <array>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "net/text.h"
+#include "package/messages.h"
+#include "package/record_number.h"
+
+namespace pelmora {
+namespace {
+
+constexpr std::string_view kItemPath = "item_get_response/item/";
+
+using TextReplacement = std::pair<std::string_view, std::string_view>;
+
+std::string ReplaceEach(std::string text, std::span<const TextReplacement> replacements) {
+  for (const auto& [from, to] : replacements) text = ReplaceAll(text, from, to);
+  return text;
+}
+
+constexpr std::array<std::string_view, 14> kFoodSecurityFields = {"contact",
+                                                                  "design_code",
+                                                                  "factory",
+                                                                  "factory_site",
+                                                                  "food_additive",
+                                                                  "mix",
+                                                                  "period",
+                                                                  "plan_storage",
+                                                                  "prd_license_no",
+                                                                  "product_date_end",
+                                                                  "product_date_start",
+                                                                  "stock_date_end",
+                                                                  "stock_date_start",
+                                                                  "supplier"};
+
+// The description rule up to the removal of CR LF; the mobile description stops there.
+// A raw quote is doubled before the "&quot;" step so that the quoted package field holding the
+// description stays one field; the pair an "&quot;" becomes is the escaped quote as it stands.
+constexpr std::array<TextReplacement, 11> kDescriptionCommonSteps = {{{"\"", "\"\""},
+                                                                      {"&quot;", "\"\""},
+                                                                      {",", "，"},
+                                                                      {"&lt;", "<"},
+                                                                      {"&gt;", ">"},
+                                                                      {"&amp;nbsp;", " "},
+                                                                      {"&amp;ldquo;", "“"},
+                                                                      {"&amp;rdquo;", "”"},
+                                                                      {"&amp;hellip;", "…"},
+                                                                      {"&amp;mdash;", "—"},
+                                                                      {"\r\n", ""}}};
+
+constexpr std::array<TextReplacement, 6> kDescriptionFinalSteps = {{{"\n", ""},
+                                                                    {"&amp;plusmn;", "±"},
+                                                                    {"&amp;Phi;", "Φ"},
+                                                                    {"&amp;times;", "×"},
+                                                                    {"&amp;deg;", "°"},
+                                                                    {"_.webp", ""}}};
+
+class ItemReader {
+ public:
+  explicit ItemReader(const XmlDocument& document) : document_(document) {}
+
+  std::string Field(std::string_view relative_path) const {
+    return document_.GetText(std::string(kItemPath) + std::string(relative_path));
+  }
+  int SkuCount() const { return document_.ChildCount(std::string(kItemPath) + "skus"); }
+  std::string SkuField(int number, std::string_view name) const {
+    return Field("skus/@" + std::to_string(number) + "/" + std::string(name));
+  }
+
+ private:
+  const XmlDocument& document_;
+};
+
+std::string ProgressLine(const ItemProgress& progress, std::string_view middle,
+                         std::string_view end) {
+  return std::string(package_messages::kWorker) + std::to_string(progress.worker_number) +
+         std::string(middle) + std::to_string(progress.row) + "/" + std::to_string(progress.total) +
+         std::string(end);
+}
+
+constexpr std::array<TextReplacement, 8> kTitleSteps = {{{"&amp;", " "},
+                                                         {"amp;", ""},
+                                                         {"&apos;", "'"},
+                                                         {"*", " "},
+                                                         {"|", " "},
+                                                         {"<", " "},
+                                                         {">", " "},
+                                                         {"?", " "}}};
+
+std::string CleanTitle(const std::string& title) { return ReplaceEach(title, kTitleSteps); }
+
+std::string JoinFoodSecurity(const ItemReader& reader) {
+  std::string joined;
+  for (const std::string_view field : kFoodSecurityFields) {
+    joined += std::string(field) + ":" + reader.Field("food_security/" + std::string(field)) + ";";
+  }
+  return ReplaceAll(joined, ",", "，");
+}
+
+std::string MapFreightPayer(const std::string& payer, bool package_4x) {
+  if (payer == "seller") return package_4x ? "2" : "1";
+  if (payer == "buyer") return package_4x ? "1" : "2";
+  if (payer.empty()) return "0";
+  return payer;
+}
+
+std::string EndProperties(std::string props) {
+  if (props.rfind(';') != 0) props += ";";
+  return props;
+}
+
+std::string MapApproveStatus(const std::string& status) {
+  if (status.empty()) return "100";
+  if (status == "onsale") return "200";
+  return status;
+}
+
+std::string AdjustedPrice(const std::string& price, const std::string& percent) {
+  const double product = LeadingNumber(price) * LeadingNumber(percent);
+  return NumberText(product / 100);
+}
+
+// The SKUs are visited from the last to the first and each is put in front, so the text lists
+// them in document order.
+std::string BuildSkus(const ItemReader& reader, const SettingsControls& controls) {
+  std::string skus;
+  const int count = reader.SkuCount();
+  for (int number = count; number >= 1; --number) {
+    std::string price = reader.SkuField(number, "price");
+    if (controls.price_adjust) price = AdjustedPrice(price, controls.price_percent);
+    const std::string quantity =
+        controls.stock_uniform ? controls.stock_value : reader.SkuField(number, "quantity");
+    skus = Trim(price + ":" + quantity + ":" + reader.SkuField(number, "outer_id") + ":" +
+                reader.SkuField(number, "properties") + ";" + skus);
+  }
+  return skus + ";";
+}
+
+std::string CleanDescription(const std::string& desc) {
+  return ReplaceEach(ReplaceEach(desc, kDescriptionCommonSteps), kDescriptionFinalSteps);
+}
+
+std::string CleanMobileDescription(const std::string& wireless_desc) {
+  return ReplaceEach(wireless_desc, kDescriptionCommonSteps);
+}
+
+}  // namespace
+
+ItemRecord BuildItemRecord(const ItemProgress& progress, const std::string& item_id,
+                           const XmlDocument& document, const Settings& settings,
+                           ActivityLog& log) {
+  namespace messages = package_messages;
+  const ItemReader reader(document);
+  ItemRecord record;
+  record.item_id = item_id;
+
+  log.AppendRecord(ProgressLine(progress, messages::kBasicStart, messages::kBasicStartEnd));
+  record.title = CleanTitle(reader.Field("title"));
+  record.cid = reader.Field("cid");
+  record.seller_cids = reader.Field("seller_cids");
+  record.state = reader.Field("location/state");
+  record.city = reader.Field("location/city");
+  record.price = reader.Field("price");
+  record.num = reader.Field("num");
+  record.features = reader.Field("features");
+  record.item_size = reader.Field("item_size");
+  record.item_weight = reader.Field("item_weight");
+  record.food_security = JoinFoodSecurity(reader);
+
+  record.valid_thru = reader.Field("valid_thru");
+  record.freight_payer =
+      MapFreightPayer(reader.Field("freight_payer"), settings.Controls().package_4x);
+  record.ems_fee = reader.Field("ems_fee");
+  record.express_fee = reader.Field("express_fee");
+  record.post_fee = reader.Field("post_fee");
+  record.list_time = reader.Field("list_time");
+
+  record.props = EndProperties(reader.Field("props"));
+  record.modified = reader.Field("modified");
+  record.approve_status = MapApproveStatus(reader.Field("approve_status"));
+  record.has_warranty = reader.Field("has_warranty") == "true" ? "1" : "0";
+
+  // One reading of the price and stock options serves the whole item, so its SKUs and its own
+  // price are adjusted alike even when the options change meanwhile.
+  const SettingsControls controls = settings.Controls();
+  record.skus = BuildSkus(reader, controls);
+  if (controls.price_adjust) record.price = AdjustedPrice(record.price, controls.price_percent);
+
+  record.input_pids = reader.Field("input_pids");
+  record.input_str = reader.Field("input_str");
+  record.outer_id = reader.Field("outer_id");
+  record.property_alias = reader.Field("property_alias") + ";";
+  log.AppendRecord(ProgressLine(progress, messages::kBasicDone, messages::kBasicDoneEnd));
+  log.AppendRecord(
+      ProgressLine(progress, messages::kDescriptionStart, messages::kDescriptionStartEnd));
+
+  record.desc = CleanDescription(reader.Field("desc"));
+  record.wireless_desc = CleanMobileDescription(reader.Field("wireless_desc"));
+  log.AppendRecord(
+      ProgressLine(progress, messages::kDescriptionDone, messages::kDescriptionDoneEnd));
+  return record;
+}
+
+}  // namespace pelmora

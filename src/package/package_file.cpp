@@ -1,0 +1,234 @@
+#include "package/package_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "net/encoding.h"
+#include "net/text.h"
+#include "package/messages.h"
+
+namespace pelmora {
+namespace {
+
+constexpr std::string_view kQuote = "\"";
+
+// A raw quote inside a quoted column is doubled, so the column stays one CSV field.
+std::string Quoted(std::string_view value) {
+  return std::string(kQuotePlaceholder) + ReplaceAll(value, kQuote, "\"\"") +
+         std::string(kQuotePlaceholder);
+}
+
+// The descriptions already carry their quotes doubled (the record building does it).
+std::string QuotedEscaped(std::string_view value) {
+  return std::string(kQuotePlaceholder) + std::string(value) + std::string(kQuotePlaceholder);
+}
+
+class RowBuilder {
+ public:
+  RowBuilder& Bare(std::string_view value) {
+    Separate();
+    row_ += value;
+    return *this;
+  }
+  RowBuilder& Quote(std::string_view value) {
+    Separate();
+    row_ += Quoted(value);
+    return *this;
+  }
+  RowBuilder& QuoteEscaped(std::string_view value) {
+    Separate();
+    row_ += QuotedEscaped(value);
+    return *this;
+  }
+  std::string Finish() { return std::move(row_) + "\r\n"; }
+
+ private:
+  void Separate() {
+    if (columns_++ > 0) row_ += ",";
+  }
+
+  std::string row_;
+  int columns_ = 0;
+};
+
+std::string Row4x(const ItemRecord& record, std::string_view tmall_page_host) {
+  return RowBuilder()
+      .Quote(record.title)
+      .Bare(record.cid)
+      .Quote(record.seller_cids)
+      .Bare("0")
+      .Quote(record.state)
+      .Quote(record.city)
+      .Quote("1")
+      .Bare(record.price)
+      .Bare("0")
+      .Bare(record.num)
+      .Bare(record.valid_thru)
+      .Bare(record.freight_payer)
+      .Bare(record.post_fee)
+      .Bare(record.ems_fee)
+      .Bare(record.express_fee)
+      .Bare("")
+      .Bare("")
+      .Bare("0")
+      .Bare(record.has_warranty)
+      .Bare("1")
+      .Bare("0")
+      .Bare("1")
+      .Quote(record.list_time)
+      .Bare("")
+      .QuoteEscaped(record.desc)
+      .Bare("")
+      .Quote(record.props)
+      .Bare("")
+      .Bare("")
+      .Bare("0")
+      .Bare("0")
+      .Quote(record.modified)
+      .Bare(record.approve_status)
+      .Bare("")
+      .Bare("0")
+      .Quote(record.pictures)
+      .Quote("")
+      .Quote(record.skus)
+      .Quote(record.input_pids)
+      .Quote(record.input_str)
+      .Quote(record.outer_id)
+      .Quote(record.property_alias + ";")
+      .Bare("0")
+      .Quote(record.item_id)
+      .Bare(record.item_id)
+      .Quote("http://" + std::string(tmall_page_host) + "/item.htm?id=" + record.item_id + "&")
+      .Finish();
+}
+
+std::string Row5x(const ItemRecord& record) {
+  return RowBuilder()
+      .Quote(record.title)
+      .Bare(record.cid)
+      .Quote(record.seller_cids)
+      .Bare("1")
+      .Quote(record.state)
+      .Quote(record.city)
+      .Bare("1")
+      .Bare(record.price)
+      .Bare("0")
+      .Bare(record.num)
+      .Bare(record.valid_thru)
+      .Bare(record.freight_payer)
+      .Bare(record.post_fee)
+      .Bare(record.ems_fee)
+      .Bare(record.express_fee)
+      .Bare("0")
+      .Bare(record.has_warranty)
+      .Bare("1")
+      .Bare("0")
+      .Quote(record.list_time)
+      .QuoteEscaped(record.desc)
+      .Quote(record.props)
+      .Bare("0")
+      .Bare("0")
+      .Quote(record.modified)
+      .Bare(record.approve_status)
+      .Bare("")
+      .Bare("0")
+      .Quote(record.pictures)
+      .Quote("")
+      .Quote(record.skus)
+      .Quote(record.input_pids)
+      .Quote(record.input_str)
+      .Quote(record.outer_id)
+      .Quote(record.property_alias)
+      .Bare("0")
+      .Bare(record.item_id)
+      .Bare("0")
+      .Bare("2")
+      .Bare("")
+      .Bare("1")
+      .Bare("0")
+      .Bare("0")
+      .Bare(record.food_security)
+      .Quote(record.features)
+      .Bare(record.item_size)
+      .Bare(record.item_weight)
+      .QuoteEscaped(record.wireless_desc)
+      .Finish();
+}
+
+std::string ErrorText(int error_number) { return std::generic_category().message(error_number); }
+
+// Creates a file of a fresh name beside `target`, readable as any new file would be.
+int CreateTemporaryBeside(const std::string& target, std::string& temporary,
+                          std::string& failure_reason) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = target + ".tmp" + std::to_string(random() % 1000000);
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor >= 0) return descriptor;
+    if (errno != EEXIST) {
+      failure_reason = ErrorText(errno);
+      return -1;
+    }
+  }
+  failure_reason = ErrorText(EEXIST);
+  return -1;
+}
+
+bool WriteAll(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string PackageHeader(int layout) {
+  return std::string(layout == 4 ? package_messages::kHeader4x : package_messages::kHeader5x);
+}
+
+std::string FormatRow(const ItemRecord& record, int layout, std::string_view tmall_page_host) {
+  return layout == 4 ? Row4x(record, tmall_page_host) : Row5x(record);
+}
+
+bool WritePackage(const std::string& rows, int layout, const std::string& save_path,
+                  std::string& failure_reason) {
+  failure_reason.clear();
+  const Bytes bytes =
+      Utf8ToGbk(PackageHeader(layout) + ReplaceAll(rows, kQuotePlaceholder, kQuote));
+
+  // Written beside the target and renamed over it, so a failed write leaves the previous file
+  // as it was rather than half a package.
+  std::string temporary;
+  const int descriptor = CreateTemporaryBeside(save_path, temporary, failure_reason);
+  if (descriptor < 0) return false;
+  bool written = WriteAll(descriptor, bytes) && ::fsync(descriptor) == 0;
+  if (!written) failure_reason = ErrorText(errno);
+  if (::close(descriptor) != 0 && written) {
+    written = false;
+    failure_reason = ErrorText(errno);
+  }
+  if (written && ::rename(temporary.c_str(), save_path.c_str()) != 0) {
+    written = false;
+    failure_reason = ErrorText(errno);
+  }
+  if (!written) ::unlink(temporary.c_str());
+  return written;
+}
+
+bool WritePackage(const std::string& rows, int layout, const std::string& save_path) {
+  std::string ignored;
+  return WritePackage(rows, layout, save_path, ignored);
+}
+
+}  // namespace pelmora

@@ -1,0 +1,287 @@
+#include "package/package_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "net/encoding.h"
+#include "net/text.h"
+#include "support/temporary_folder.h"
+
+namespace pelmora {
+namespace {
+
+using testing::ReadFile;
+using testing::TemporaryFolder;
+using testing::WriteFile;
+
+constexpr std::string_view kTmallHost = "detail.tmall.com";
+
+std::filesystem::path DataFile(const std::string& name) {
+  return std::filesystem::path(PELMORA_TEST_DATA_DIR) / "package" / name;
+}
+
+ItemRecord SampleRecord() {
+  ItemRecord r;
+  r.title = "T \"1\"";
+  r.cid = "50010850";
+  r.seller_cids = ",12,";
+  r.state = "浙江";
+  r.city = "杭州";
+  r.price = "99";
+  r.num = "5";
+  r.features = "f";
+  r.item_size = "s";
+  r.item_weight = "w";
+  r.food_security = "food:1;";
+  r.valid_thru = "14";
+  r.freight_payer = "2";
+  r.ems_fee = "20";
+  r.express_fee = "10";
+  r.post_fee = "5";
+  r.list_time = "LT";
+  r.props = "p:1;";
+  r.modified = "M";
+  r.approve_status = "200";
+  r.has_warranty = "1";
+  r.skus = "1:2::p:1;;";
+  r.input_pids = "IP";
+  r.input_str = "IS";
+  r.outer_id = "O";
+  r.property_alias = "pa;";
+  r.desc = "<img src=\"\"x\"\">，";
+  r.wireless_desc = "WD";
+  r.item_id = "42";
+  r.pictures = "abc:0:0:|;";
+  return r;
+}
+
+// A plain RFC 4180 reader for one line without its CR LF, as a spreadsheet would read it.
+std::vector<std::string> CsvFields(std::string_view line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c != '"') {
+        fields.back() += c;
+      } else if (i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else {
+        quoted = false;
+      }
+    } else if (c == '"') {
+      EXPECT_TRUE(fields.back().empty()) << "quote inside a bare field at " << i;
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  EXPECT_FALSE(quoted) << "unterminated quoted field";
+  return fields;
+}
+
+std::vector<std::string> ParsedRow(const ItemRecord& record, int layout) {
+  const std::string row = FormatRow(record, layout, kTmallHost);
+  EXPECT_TRUE(row.ends_with("\r\n"));
+  const std::string line = ReplaceAll(row.substr(0, row.size() - 2), kQuotePlaceholder, "\"");
+  EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+  return CsvFields(line);
+}
+
+std::vector<std::string> HeaderNames(int layout) {
+  const std::string header = PackageHeader(layout);
+  const std::size_t last_line = header.rfind("\r\n", header.size() - 3);
+  const std::size_t start = last_line == std::string::npos ? 0 : last_line + 2;
+  return CsvFields(header.substr(start, header.size() - 2 - start));
+}
+
+TEST(PackageHeaderTest, FourXIsOneLineOf46NamesWithAFinalSpace) {
+  const std::string header = PackageHeader(4);
+  EXPECT_TRUE(header.starts_with("宝贝名称,宝贝类目,店铺类目,"));
+  EXPECT_TRUE(header.ends_with(",数字ID,宝贝链接 \r\n"));
+  EXPECT_EQ(header.find("\r\n"), header.size() - 2);
+  EXPECT_EQ(HeaderNames(4).size(), 46U);
+}
+
+TEST(PackageHeaderTest, FiveXIsThreeLinesOf48Fields) {
+  const std::string header = PackageHeader(5);
+  const std::string version = "version 1.00" + std::string(47, ',') + "\r\n";
+  ASSERT_TRUE(header.starts_with(version));
+  const std::string names =
+      header.substr(version.size(), header.find("\r\n", version.size()) - version.size());
+  EXPECT_TRUE(names.starts_with("title,cid,seller_cids,stuff_status,"));
+  EXPECT_TRUE(names.ends_with(",item_size,item_weight,wireless_desc"));
+  EXPECT_EQ(CsvFields(names).size(), 48U);
+  EXPECT_EQ(HeaderNames(5).size(), 48U);
+  EXPECT_TRUE(header.ends_with(",物流体积,物流重量,无线详情\r\n"));
+}
+
+TEST(FormatRowTest, ColumnCountsMatchTheHeaders) {
+  for (const int layout : {4, 5}) {
+    EXPECT_EQ(ParsedRow(SampleRecord(), layout).size(), HeaderNames(layout).size()) << layout;
+    EXPECT_EQ(ParsedRow(ItemRecord{}, layout).size(), HeaderNames(layout).size()) << layout;
+  }
+}
+
+TEST(FormatRowTest, ColumnsUnderTheirHeaders) {
+  struct Case {
+    std::string header;
+    std::string in_4x;  // "-" when the layout has no such column
+    std::string in_5x;
+  };
+  const std::vector<Case> cases = {
+      {"宝贝名称", "T \"1\"", "T \"1\""},
+      {"新旧程度", "0", "1"},
+      {"出售方式", "1", "1"},
+      {"发票", "0", "0"},
+      {"放入仓库", "0", "1"},
+      {"橱窗推荐", "1", "0"},
+      {"上传状态", "200", "200"},
+      {"宝贝描述", "<img src=\"x\">，", "<img src=\"x\">，"},
+      {"新图片", "abc:0:0:|;", "abc:0:0:|;"},
+      {"视频", "", ""},
+      {"销售属性别名", "pa;;", "pa;"},
+      {"宝贝编号", "42", "-"},
+      {"数字ID", "42", "42"},
+      {"宝贝链接", "http://detail.tmall.com/item.htm?id=42&", "-"},
+      {"食品专项", "-", "food:1;"},
+      {"无线详情", "-", "WD"},
+      {"平邮", "5", "5"},
+      {"EMS", "20", "20"},
+      {"快递", "10", "10"},
+  };
+  for (const int layout : {4, 5}) {
+    std::vector<std::string> names = HeaderNames(layout);
+    names.back() = Trim(names.back());
+    const std::vector<std::string> fields = ParsedRow(SampleRecord(), layout);
+    for (const Case& c : cases) {
+      const std::string& expected = layout == 4 ? c.in_4x : c.in_5x;
+      const auto at = std::find(names.begin(), names.end(), c.header);
+      if (expected == "-") {
+        EXPECT_EQ(at, names.end()) << c.header;
+        continue;
+      }
+      ASSERT_NE(at, names.end()) << c.header;
+      EXPECT_EQ(fields[static_cast<std::size_t>(at - names.begin())], expected)
+          << layout << " " << c.header;
+    }
+  }
+}
+
+TEST(FormatRowTest, QuotingDiffersWhereTheLayoutsSaySo) {
+  const std::string row4 = FormatRow(SampleRecord(), 4, kTmallHost);
+  const std::string row5 = FormatRow(SampleRecord(), 5, kTmallHost);
+  EXPECT_TRUE(row4.starts_with(
+      "|*|T \"\"1\"\"|*|,50010850,|*|,12,|*|,0,|*|浙江|*|,|*|杭州|*|,|*|1|*|,99,"));
+  EXPECT_TRUE(
+      row5.starts_with("|*|T \"\"1\"\"|*|,50010850,|*|,12,|*|,1,|*|浙江|*|,|*|杭州|*|,1,99,"));
+  EXPECT_TRUE(row4.ends_with(",|*|42|*|,42,|*|http://detail.tmall.com/item.htm?id=42&|*|\r\n"));
+  EXPECT_TRUE(row5.ends_with(",food:1;,|*|f|*|,s,w,|*|WD|*|\r\n"));
+  // No video: two adjacent quotes in both layouts.
+  EXPECT_NE(row4.find(",|*||*|,"), std::string::npos);
+  EXPECT_NE(row5.find(",|*||*|,"), std::string::npos);
+}
+
+TEST(FormatRowTest, RawQuotesInQuotedColumnsAreDoubled) {
+  ItemRecord record;
+  record.title = "\"";
+  record.outer_id = "a\"b";
+  record.props = "\"\"";
+  record.desc = "already \"\"escaped\"\"";
+  for (const int layout : {4, 5}) {
+    const std::vector<std::string> fields = ParsedRow(record, layout);
+    EXPECT_EQ(fields[0], "\"");
+    EXPECT_NE(std::find(fields.begin(), fields.end(), "a\"b"), fields.end());
+    EXPECT_NE(std::find(fields.begin(), fields.end(), "\"\""), fields.end());
+    EXPECT_NE(std::find(fields.begin(), fields.end(), "already \"escaped\""), fields.end());
+  }
+}
+
+TEST(WritePackageTest, MatchesTheGoldenFiles) {
+  struct Case {
+    std::string golden;
+    int layout;
+    bool with_row;
+  };
+  const std::vector<Case> cases = {
+      {"package_4x.csv", 4, true}, {"package_5x.csv", 5, true}, {"empty_5x.csv", 5, false}};
+  TemporaryFolder folder;
+  for (const Case& c : cases) {
+    const std::string path = (folder / c.golden).string();
+    const std::string rows = c.with_row ? FormatRow(SampleRecord(), c.layout, kTmallHost) : "";
+    ASSERT_TRUE(WritePackage(rows, c.layout, path)) << c.golden;
+    const std::string bytes = ReadFile(path);
+    EXPECT_EQ(bytes, ReadFile(DataFile(c.golden))) << c.golden;
+    EXPECT_FALSE(bytes.starts_with("\xEF\xBB\xBF"));
+  }
+}
+
+TEST(WritePackageTest, RowsInGbkWithCrLfInTheirOrder) {
+  TemporaryFolder folder;
+  const std::string path = (folder / "两行.csv").string();
+  ItemRecord first;
+  first.title = "浙江😀";
+  ItemRecord second;
+  second.title = "杭州";
+  const std::string rows = FormatRow(first, 5, kTmallHost) + FormatRow(second, 5, kTmallHost);
+  ASSERT_TRUE(WritePackage(rows, 5, path));
+  const std::string bytes = ReadFile(path);
+  const std::string header = Utf8ToGbk(PackageHeader(5));
+  ASSERT_TRUE(bytes.starts_with(header));
+  // 浙江 and 杭州 in GBK; the emoji has no GBK form.
+  EXPECT_TRUE(bytes.substr(header.size()).starts_with("\"\xD5\xE3\xBD\xAD?\","));
+  const std::size_t second_row = bytes.find("\r\n\"\xBA\xBC\xD6\xDD\",", header.size());
+  EXPECT_NE(second_row, std::string::npos);
+  EXPECT_EQ(bytes.find(kQuotePlaceholder), std::string::npos);
+  std::size_t line_feeds = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\n') continue;
+    ++line_feeds;
+    EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "lone LF at " << i;
+  }
+  EXPECT_EQ(line_feeds, 5U);
+  EXPECT_TRUE(bytes.ends_with("\r\n"));
+}
+
+TEST(WritePackageTest, ReplacesAnExistingFileAndLeavesNothingBeside) {
+  TemporaryFolder folder;
+  const std::filesystem::path path = folder / "package.csv";
+  WriteFile(path, std::string(5000, 'x'));
+  ASSERT_TRUE(WritePackage("", 4, path.string()));
+  EXPECT_EQ(ReadFile(path), Utf8ToGbk(PackageHeader(4)));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST(WritePackageTest, UnwritableTargetsGiveFalseWithAReason) {
+  TemporaryFolder folder;
+  std::filesystem::create_directories(folder / "a folder");
+  WriteFile(folder / "a folder" / "kept.txt", "kept");
+  const std::vector<std::string> targets = {
+      (folder / "missing" / "package.csv").string(),
+      (folder / "a folder").string(),
+      "",
+  };
+  for (const std::string& target : targets) {
+    std::string reason;
+    EXPECT_FALSE(WritePackage("|*|row|*|\r\n", 5, target, reason)) << target;
+    EXPECT_FALSE(reason.empty()) << target;
+    EXPECT_FALSE(WritePackage("", 4, target)) << target;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "a folder"));
+  EXPECT_EQ(ReadFile(folder / "a folder" / "kept.txt"), "kept");
+  // Only the folder the test made: no temporary file was left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+}  // namespace
+}  // namespace pelmora
