@@ -1,12 +1,16 @@
 // Whole generation jobs against the sandbox: 1000 items at 0 ms and at 20 ms latency per request.
 // Reports the wall time beside its floor (requests per item x latency x items / 5 workers), the
-// CPU time per item and the peak memory. The sandbox runs in this process, so CPU time and memory
-// include its serving: they are upper bounds for the job alone.
+// CPU time per item and the peak memory. The sandbox runs in a child process, so the CPU time and
+// the memory are the job's alone.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <random>
@@ -25,6 +29,7 @@
 #include "net/page_fetcher.h"
 #include "package/generation_job.h"
 #include "package/picture_downloader.h"
+#include "sandbox/catalogue.h"
 #include "sandbox/sandbox.h"
 
 namespace pelmora {
@@ -32,11 +37,15 @@ namespace {
 
 constexpr std::size_t kItems = 1000;
 
-double CpuSeconds() {
+double Seconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+// User and system CPU time of this process so far.
+std::pair<double, double> CpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return {Seconds(usage.ru_utime), Seconds(usage.ru_stime)};
 }
 
 double PeakMegabytes() {
@@ -59,28 +68,100 @@ struct ScratchFolder {
   std::filesystem::path path;
 };
 
+// The sandbox in a forked child, driven over two pipes with one-line commands: "run DIR LATENCY"
+// writes DIR's services.ini, sets the latency and forgets the requests; "count" answers the
+// number of requests since; "quit" ends it.
+class SandboxProcess {
+ public:
+  SandboxProcess() {
+    int to_child[2];
+    int from_child[2];
+    if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(to_child[1]);
+      close(from_child[0]);
+      Serve(to_child[0], from_child[1]);
+      _exit(0);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    to_child_ = to_child[1];
+    from_child_ = from_child[0];
+  }
+  ~SandboxProcess() {
+    if (pid_ <= 0) return;
+    Ask("quit");
+    waitpid(pid_, nullptr, 0);
+  }
+
+  // The child's answer to one command; "" when it is gone.
+  std::string Ask(const std::string& command) {
+    const std::string line = command + "\n";
+    if (write(to_child_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "";
+    std::string answer;
+    char c = 0;
+    while (read(from_child_, &c, 1) == 1 && c != '\n') answer += c;
+    return answer;
+  }
+
+ private:
+  static void Serve(int in, int out) {
+    Sandbox sandbox;
+    const bool started = sandbox.Start();
+    FILE* commands = fdopen(in, "r");
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, commands) != nullptr) {
+      const std::string command(buffer, std::strlen(buffer) - 1);
+      std::string answer = "ok";
+      if (!started) {
+        answer = "failed";
+      } else if (command.starts_with("run ")) {
+        const std::size_t space = command.rfind(' ');
+        SandboxFaults faults;
+        faults.latency_ms = std::stoi(command.substr(space + 1));
+        if (!sandbox.WriteRunDirectory(command.substr(4, space - 4))) answer = "failed";
+        sandbox.SetFaults(faults);
+        sandbox.ClearRequests();
+      } else if (command == "count") {
+        answer = std::to_string(sandbox.Requests().size());
+      } else if (command == "quit") {
+        answer = "bye";
+      }
+      answer += "\n";
+      if (write(out, answer.data(), answer.size()) < 0 || command == "quit") break;
+    }
+  }
+
+  pid_t pid_ = -1;
+  int to_child_ = -1;
+  int from_child_ = -1;
+};
+
 void BM_GenerateJob(benchmark::State& state) {
   const int latency_ms = static_cast<int>(state.range(0));
-  Sandbox sandbox;
-  if (!sandbox.Start()) {
-    state.SkipWithError("the sandbox did not start");
-    return;
-  }
+  SandboxProcess sandbox;
+  // The same seed gives the child's catalogue, so the list can be made here.
+  const Catalogue catalogue(SandboxOptions{}.seed);
   std::vector<ItemEntry> rows;
-  for (const CatalogueShop& shop : sandbox.GetCatalogue().Shops()) {
+  for (const CatalogueShop& shop : catalogue.Shops()) {
     for (const CatalogueItem& item : shop.items) {
       if (rows.size() < kItems) rows.push_back({item.title, item.price, "", item.item_id});
     }
   }
 
   double wall_seconds = 0;
-  double cpu_seconds = 0;
+  double user_seconds = 0;
+  double system_seconds = 0;
   std::size_t requests = 0;
   int successes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ScratchFolder folder;
-    sandbox.WriteRunDirectory(folder.path);
+    if (sandbox.Ask("run " + folder.path.string() + " " + std::to_string(latency_ms)) != "ok") {
+      state.SkipWithError("the sandbox did not start");
+      return;
+    }
     const ServiceSettings services = ServiceSettings::Load(folder.path);
     const HttpRequester requester(services.request_timeout_seconds);
     const PageFetcher fetcher(services.fetch_timeout_seconds);
@@ -106,24 +187,23 @@ void BM_GenerateJob(benchmark::State& state) {
       idle_changed.notify_all();
     };
     GenerationJob job(store, log, settings, app_state, client, downloader, services, callbacks);
-    SandboxFaults faults;
-    faults.latency_ms = latency_ms;
-    sandbox.SetFaults(faults);
-    sandbox.ClearRequests();
+    const std::size_t requests_before = std::stoul(sandbox.Ask("count"));
     state.ResumeTiming();
 
     const auto start = std::chrono::steady_clock::now();
-    const double cpu_start = CpuSeconds();
+    const auto [user_start, system_start] = CpuSeconds();
     job.StartJob();
     {
       std::unique_lock lock(mutex);
       idle_changed.wait(lock, [&] { return idle; });
     }
-    cpu_seconds += CpuSeconds() - cpu_start;
+    const auto [user_end, system_end] = CpuSeconds();
+    user_seconds += user_end - user_start;
+    system_seconds += system_end - system_start;
     wall_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     state.PauseTiming();
-    requests += sandbox.Requests().size();
+    requests += std::stoul(sandbox.Ask("count")) - requests_before;
     state.ResumeTiming();
   }
 
@@ -137,17 +217,13 @@ void BM_GenerateJob(benchmark::State& state) {
   state.counters["wall_s"] = wall_seconds / runs;
   state.counters["floor_s"] = floor_seconds;
   if (floor_seconds > 0) state.counters["wall_over_floor"] = wall_seconds / runs / floor_seconds;
-  state.counters["cpu_ms_per_item"] = cpu_seconds * 1000.0 / items;
+  state.counters["cpu_ms_per_item"] = (user_seconds + system_seconds) * 1000.0 / items;
+  state.counters["user_ms_per_item"] = user_seconds * 1000.0 / items;
   state.counters["peak_mb"] = PeakMegabytes();
   state.counters["successes"] = successes;
 }
 
-BENCHMARK(BM_GenerateJob)
-    ->Arg(0)
-    ->Arg(20)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
+BENCHMARK(BM_GenerateJob)->Arg(0)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 }  // namespace pelmora
