@@ -221,7 +221,6 @@ Sandbox* GenerationJobTest::sandbox_ = nullptr;
 TEST_F(GenerationJobTest, EveryRowIsTakenOnceAndTheSuccessfulRowsLeaveTheList) {
   const std::vector<ItemEntry> rows = CatalogueRows(12);
   store_.AppendRows(rows);
-  store_.SelectRow(0, true);  // a selection from before the start must not cost a row
   GenerationJob& job = MakeJob();
   ASSERT_TRUE(job.StartJob());
   ASSERT_TRUE(WaitIdle());
@@ -264,14 +263,16 @@ TEST_F(GenerationJobTest, EveryRowIsTakenOnceAndTheSuccessfulRowsLeaveTheList) {
 
 TEST_F(GenerationJobTest, AnItemThatCannotBeFetchedStaysInTheList) {
   std::vector<ItemEntry> rows = CatalogueRows(2);
-  rows.insert(rows.begin() + 1, {"不存在的宝贝", "1.00", "", "99999999999999"});
+  // Same title as a copied row: the list must lose the copied row, not the first of that title.
+  rows.insert(rows.begin(), {rows[1].title, "1.00", "", "99999999999999"});
   store_.AppendRows(rows);
+  store_.SelectRow(0, true);  // selected before the start, yet not copied
   ASSERT_TRUE(MakeJob().StartJob());
   ASSERT_TRUE(WaitIdle());
 
   EXPECT_EQ(Completion(), (JobTotals{3, 2, 1, true}));
   ASSERT_EQ(store_.RowCount(), 1);
-  EXPECT_EQ(store_.Row(0), rows[1]);
+  EXPECT_EQ(store_.Row(0), rows[0]);
   EXPECT_EQ(PackageLines().size(), 3u + 2u);
 }
 
