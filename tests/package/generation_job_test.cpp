@@ -204,16 +204,17 @@ class GenerationJobTest : public ::testing::Test {
   MemoryActivityLog log_;
   PageFetcher fetcher_{10};
   HttpRequester requester_{10};
-  std::unique_ptr<ItemDetailClient> client_;
-  std::unique_ptr<PictureDownloader> downloader_;
-  std::unique_ptr<GenerationJob> job_;
   std::vector<std::string> messages_;
-
   std::mutex mutex_;
   std::condition_variable running_changed_;
   bool running_ = false;
   std::optional<JobTotals> completion_;
   std::function<void(const JobProgress&)> progress_hook_;
+
+  // Last, so the job's workers are gone before anything their callbacks touch.
+  std::unique_ptr<ItemDetailClient> client_;
+  std::unique_ptr<PictureDownloader> downloader_;
+  std::unique_ptr<GenerationJob> job_;
 };
 
 Sandbox* GenerationJobTest::sandbox_ = nullptr;
@@ -478,7 +479,7 @@ TEST_F(GenerationJobTest, AFailedWriteKeepsTheRowsAndSaysSo) {
   EXPECT_EQ(Completion(), (JobTotals{2, 2, 0, false}));
   EXPECT_EQ(CountLines(job_text::kPackageWritten), 0);
   ASSERT_EQ(CountLines(job_text::kPackageWriteFailed), 1);
-  const std::string& failed = log_.Lines().back();
+  const std::string failed = log_.Lines().back();
   EXPECT_GT(failed.size(), failed.find(job_text::kPackageWriteFailed) +
                                std::string(job_text::kPackageWriteFailed).size() + 2)
       << "the line names the reason";
