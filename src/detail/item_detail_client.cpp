@@ -75,9 +75,9 @@ std::string ItemDetailClient::BuildGatewayAddress(const CredentialPair& pair,
   std::string signed_text = pair.app_secret;
   std::string query;
   for (const auto& [name, value] : parameters) {
-    signed_text += name + value;
+    signed_text.append(name).append(value);
     if (!query.empty()) query += '&';
-    query += name + "=" + value;
+    query.append(name).append("=").append(value);
   }
   signed_text += pair.app_secret;
   return services_.gateway_base + std::string(kGatewayPath) + query +

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -37,11 +39,11 @@ const std::array<DescriptionPass, 3> kDescriptionPasses = {{
     {&ItemRecord::desc, R"re(background=""http://(.*?)"")re", "file://", true},
 }};
 
-// Removed from a title to make the item folder. The first seven keep a title from naming a path
-// of its own ("/", "." and ".." are gone with them). The rest would break the reference written
-// into the description: a quote ends the attribute and the package's CSV field, "#" and "?" end
-// a file URL's path, and Windows, where the package is imported, refuses "<", ">", "|", "*" and
-// control characters in names.
+// Removed from a title to make the item folder. The first seven are the folder rule of the
+// package format; with "/" and "." gone no title can leave the picture folder. The rest would
+// break the reference written into the description: a quote ends the attribute and the CSV
+// field, "#" and "?" end a file URL's path, and Windows, where the package is imported, refuses
+// "<", ">", "|", "*" and control characters in names.
 constexpr std::string_view kRemovedFromFolder = "/\\.% :\t\"<>|?*#";
 
 std::string ItemFolderName(std::string_view title) {
@@ -57,7 +59,7 @@ std::string ItemFolderName(std::string_view title) {
 }
 
 std::string PictureFolder(const SaveTarget& target) {
-  const std::string folder = target.save_folder + target.save_base_name;
+  std::string folder = target.save_folder + target.save_base_name;
   if (!folder.empty() && folder.front() == '/') return folder;
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
@@ -67,7 +69,8 @@ std::string PictureFolder(const SaveTarget& target) {
 // Written beside the target and renamed over it: a second worker writing the same picture, or a
 // reader, never sees part of a file, and a failed write leaves nothing behind.
 bool WriteWholeFile(const std::string& path, const Bytes& data) {
-  static std::atomic<unsigned long long> next_part{0};
+  // Started at random so that two programs writing into one folder do not meet either.
+  static std::atomic<unsigned long long> next_part{std::random_device()()};
   const std::string part = path + ".part" + std::to_string(next_part++);
   std::error_code error;
   {
@@ -115,6 +118,104 @@ DescriptionPicture FetchDescriptionPicture(const std::string& address_part,
   return picture;
 }
 
+// What one item's downloads share.
+struct ItemDownload {
+  const HttpRequester& requester;
+  const PageFetcher& fetcher;
+  ActivityLog& log;
+  const ItemProgress& progress;
+  std::stop_token stop;
+};
+
+// A picture that cannot be stored counts as failed, so the text never points at a file that is
+// not there.
+bool StoreDescriptionPicture(const ItemDownload& item, const std::string& address_part,
+                             const std::string& item_folder, const DescriptionPass& pass,
+                             std::string& text) {
+  const DescriptionPicture picture =
+      FetchDescriptionPicture(address_part, item.requester, item.fetcher, item.stop);
+  if (IsFailedPicture(picture.data)) return false;
+  const std::string local_path = item_folder + "/" + picture.name;
+  if (!WriteWholeFile(local_path, picture.data)) return false;
+  text = ReplaceAllIgnoreCase(text, "http://" + address_part, pass.reference_prefix + local_path);
+  return true;
+}
+
+// Downloads the addresses the pass finds in the text as it stands now. False when stopped.
+bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass, int picture_mode,
+                        int failure_policy, RegexHelper& regex, const std::string& title,
+                        const std::string& picture_folder, std::optional<std::string>& item_folder,
+                        std::string& text) {
+  regex.Compile(pass.pattern);
+  const int count = regex.Execute(text);
+  if (count > 0 && !item_folder) {
+    item_folder = picture_folder + "/" + ItemFolderName(title);
+    std::error_code ignored;
+    std::filesystem::create_directories(*item_folder, ignored);
+  }
+  for (int k = 1; k <= count; ++k) {
+    if (item.stop.stop_requested()) return false;
+    const std::string address_part = regex.SubMatch(k, 1);
+    // A bare "http://" names no picture, and rewriting or removing it everywhere would take the
+    // scheme off every other address in the text.
+    if (address_part.empty()) continue;
+    if (picture_mode == 2 && address_part.find("taobao") == std::string::npos) {
+      item.log.AppendRecord(picture_text::DescriptionSkipped(item.progress, k, count));
+      continue;
+    }
+    item.log.AppendRecord(picture_text::DescriptionDownloading(item.progress, k, count));
+    if (StoreDescriptionPicture(item, address_part, *item_folder, pass, text)) continue;
+    if (item.stop.stop_requested()) return false;  // cancelled, not failed
+
+    const std::string remote = "http://" + address_part;
+    if (failure_policy == 2) {
+      text = ReplaceAllIgnoreCase(text, remote, "");
+      item.log.AppendRecord(picture_text::DescriptionDeleted(item.progress, k, count));
+    } else if (failure_policy == 3) {
+      item.log.AppendRecord(picture_text::DescriptionRetrying(item.progress, k, count));
+      if (StoreDescriptionPicture(item, address_part, *item_folder, pass, text)) continue;
+      text = ReplaceAllIgnoreCase(text, remote, "");
+      if (pass.reports_failed_retry) {
+        item.log.AppendRecord(picture_text::DescriptionRetryDeleted(item.progress, k, count));
+      }
+    }  // any other policy leaves the address as it is
+  }
+  return true;
+}
+
+// Main or property pictures: a failed answer is asked for once more with the other client; a
+// picture that still fails, or cannot be stored, gets no file and no entry. False when stopped.
+template <typename NewName, typename Entry>
+bool DownloadListedPictures(const ItemDownload& item, const XmlDocument& document,
+                            std::string_view list, const char* kind,
+                            const std::string& picture_folder, const NewName& new_name,
+                            const Entry& entry, std::string& pictures) {
+  item.log.AppendRecord(picture_text::ListStarted(item.progress, kind));
+  const int count = document.ChildCount(std::string(list));
+  for (int i = 1; i <= count; ++i) {
+    if (item.stop.stop_requested()) return false;
+    item.log.AppendRecord(picture_text::ListDownloading(i, count, kind));
+    const std::string name = new_name();
+    const std::string address =
+        document.GetText(std::string(list) + "/@" + std::to_string(i) + "/url");
+    Bytes data = item.fetcher.Fetch(address, item.stop);
+    if (item.stop.stop_requested()) return false;  // cancelled, not failed
+    // The requester also reads file:// addresses; an answer must not reach the local disk.
+    if (IsFailedPicture(data) && IsWebAddress(address)) {
+      data = item.requester.Request(address, item.stop);
+    }
+    std::string path = picture_folder;
+    path.append("/").append(name).append(".tbi");
+    if (IsFailedPicture(data) || !WriteWholeFile(path, data)) {
+      item.log.AppendRecord(picture_text::ListFailed(i, count, kind));
+      continue;
+    }
+    pictures += entry(name, i);
+  }
+  item.log.AppendRecord(picture_text::ListFinished(item.progress, kind));
+  return true;
+}
+
 }  // namespace
 
 PictureDownloader::PictureDownloader(const HttpRequester& requester, const PageFetcher& fetcher,
@@ -129,105 +230,45 @@ std::string PictureDownloader::NewPictureName(const ItemRecord& record) const {
       if (used_names_.insert(name).second) return name;
     }
     // Same millisecond as a picture before: wait for the clock to move on.
-    std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
 }
 
 void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecord& record,
                                          const XmlDocument& document, RegexHelper& regex,
                                          const SaveTarget& target, std::stop_token stop) const {
+  const ItemDownload item{requester_, fetcher_, log_, progress, stop};
   const std::string picture_folder = PictureFolder(target);
-  const int picture_mode = settings_.picture_mode();
 
+  const int picture_mode = settings_.picture_mode();
   if (picture_mode == 1 || picture_mode == 2) {
+    const int failure_policy = settings_.failure_policy();
     std::optional<std::string> item_folder;  // made when a pass first finds an address
     for (const DescriptionPass& pass : kDescriptionPasses) {
-      std::string& text = record.*pass.text;
-      regex.Compile(pass.pattern);
-      const int count = regex.Execute(text);
-      if (count > 0 && !item_folder) {
-        item_folder = picture_folder + "/" + ItemFolderName(record.title);
-        std::error_code ignored;
-        std::filesystem::create_directories(*item_folder, ignored);
-      }
-
-      // A picture that cannot be stored counts as failed, so the text never points at a
-      // file that is not there.
-      const auto store = [&](const std::string& address_part) {
-        const DescriptionPicture picture =
-            FetchDescriptionPicture(address_part, requester_, fetcher_, stop);
-        if (IsFailedPicture(picture.data)) return false;
-        const std::string local_path = *item_folder + "/" + picture.name;
-        if (!WriteWholeFile(local_path, picture.data)) return false;
-        text = ReplaceAllIgnoreCase(text, "http://" + address_part,
-                                    pass.reference_prefix + local_path);
-        return true;
-      };
-
-      for (int k = 1; k <= count; ++k) {
-        if (stop.stop_requested()) return;
-        const std::string address_part = regex.SubMatch(k, 1);
-        if (picture_mode == 2 && address_part.find("taobao") == std::string::npos) {
-          log_.AppendRecord(picture_text::DescriptionSkipped(progress, k, count));
-          continue;
-        }
-        log_.AppendRecord(picture_text::DescriptionDownloading(progress, k, count));
-        if (store(address_part)) continue;
-
-        const int policy = settings_.failure_policy();
-        if (policy == 2) {
-          text = ReplaceAllIgnoreCase(text, "http://" + address_part, "");
-          log_.AppendRecord(picture_text::DescriptionDeleted(progress, k, count));
-        } else if (policy == 3) {
-          log_.AppendRecord(picture_text::DescriptionRetrying(progress, k, count));
-          if (store(address_part)) continue;
-          text = ReplaceAllIgnoreCase(text, "http://" + address_part, "");
-          if (pass.reports_failed_retry) {
-            log_.AppendRecord(picture_text::DescriptionRetryDeleted(progress, k, count));
-          }
-        }
+      if (!RunDescriptionPass(item, pass, picture_mode, failure_policy, regex, record.title,
+                              picture_folder, item_folder, record.*pass.text)) {
+        return;
       }
     }
   }
 
-  // Main and property pictures: a failed answer is asked for once more with the other client;
-  // a picture that still fails, or cannot be stored, gets no file and no entry.
-  const auto download_list = [&](std::string_view list, const char* kind, const auto& entry) {
-    log_.AppendRecord(picture_text::ListStarted(progress, kind));
-    const int count = document.ChildCount(std::string(list));
-    for (int i = 1; i <= count; ++i) {
-      if (stop.stop_requested()) return false;
-      log_.AppendRecord(picture_text::ListDownloading(i, count, kind));
-      const std::string name = NewPictureName(record);
-      const std::string address =
-          document.GetText(std::string(list) + "/@" + std::to_string(i) + "/url");
-      Bytes data = fetcher_.Fetch(address, stop);
-      // The requester also reads file:// addresses; an answer must not reach the local disk.
-      if (IsFailedPicture(data) && IsWebAddress(address)) data = requester_.Request(address, stop);
-      if (IsFailedPicture(data) || !WriteWholeFile(picture_folder + "/" + name + ".tbi", data)) {
-        log_.AppendRecord(picture_text::ListFailed(i, count, kind));
-        continue;
-      }
-      record.pictures += entry(name, i);
-    }
-    log_.AppendRecord(picture_text::ListFinished(progress, kind));
-    return true;
-  };
-
   record.pictures.clear();
-  const bool main_done = download_list(
-      kMainPictureList, picture_text::kMainPictures, [&](const std::string& name, int i) {
-        return name + (settings_.package_format() == 4 ? ":0:" : ":1:") + std::to_string(i - 1) +
-               ":|;";
-      });
-  if (!main_done) return;
-  download_list(
-      kPropertyPictureList, picture_text::kPropertyPictures, [&](const std::string& name, int i) {
-        const std::string properties = document.GetText(std::string(kPropertyPictureList) + "/@" +
-                                                        std::to_string(i) + "/properties");
-        // The radio button as it is now, not the format loaded at start.
-        return name + (settings_.Controls().package_4x ? ":1:0:" : ":2:0:") + properties + "|;";
-      });
+  const auto new_name = [&] { return NewPictureName(record); };
+  const auto main_entry = [&](const std::string& name, int i) {
+    return name + (settings_.package_format() == 4 ? ":0:" : ":1:") + std::to_string(i - 1) + ":|;";
+  };
+  if (!DownloadListedPictures(item, document, kMainPictureList, picture_text::kMainPictures,
+                              picture_folder, new_name, main_entry, record.pictures)) {
+    return;
+  }
+  const auto property_entry = [&](const std::string& name, int i) {
+    const std::string properties = document.GetText(std::string(kPropertyPictureList) + "/@" +
+                                                    std::to_string(i) + "/properties");
+    // The radio button as it is now, not the layout loaded at start.
+    return name + (settings_.Controls().package_4x ? ":1:0:" : ":2:0:") + properties + "|;";
+  };
+  DownloadListedPictures(item, document, kPropertyPictureList, picture_text::kPropertyPictures,
+                         picture_folder, new_name, property_entry, record.pictures);
 }
 
 }  // namespace pelmora

@@ -643,6 +643,24 @@ TEST_F(PictureDownloaderTest, PictureThatCannotBeStoredCountsAsFailed) {
   EXPECT_EQ(Messages()[1], " 线程：2  第:7/9 个宝贝 描述图片 字节集为0 已经删除 1/1\r\n");
 }
 
+TEST_F(PictureDownloaderTest, BareSchemeIsNoPictureAndTouchesNothing) {
+  LoadSettings(1, 2, 5);
+  ItemRecord record;
+  record.title = "T";
+  const std::string part = Host() + "/pic/jpeg/a.jpg";
+  const std::string link = "<a href=\"\"http://shop.example/\"\">shop</a>";
+  record.desc = Src("") + link + Background(part);
+
+  const ItemRecord result = Run(record);
+
+  EXPECT_EQ(
+      result.desc,
+      Src("") + link +
+          BackgroundRef("file://" + (ItemFolder("T") / DescriptionName(part, "jpg")).string()));
+  EXPECT_EQ(Messages()[0], " 线程：2  正在下载第:7/9 个宝贝 描述图片 1/1\r\n");  // pass 3
+  EXPECT_EQ(sandbox_->RequestCount("picture"), 1u);
+}
+
 TEST_F(PictureDownloaderTest, StoppedBeforeTheFirstPictureFetchesNothing) {
   std::stop_source stop;
   stop.request_stop();
@@ -656,6 +674,31 @@ TEST_F(PictureDownloaderTest, StoppedBeforeTheFirstPictureFetchesNothing) {
   EXPECT_EQ(result.desc, record.desc);
   EXPECT_EQ(sandbox_->RequestCount("picture"), 0u);
   EXPECT_TRUE(log_->Lines().empty());
+}
+
+TEST_F(PictureDownloaderTest, StopCancelsTheDownloadInFlightAndReportsNoFailure) {
+  LoadSettings(1, 3, 5);
+  SandboxFaults slow;
+  slow.latency_ms = 2000;
+  sandbox_->SetFaults(slow);
+  ItemRecord record;
+  record.title = "T";
+  record.desc = Src(Host() + "/pic/jpeg/a.jpg") + Src(Host() + "/pic/jpeg/b.jpg");
+  std::stop_source stop;
+  std::jthread stopper([&] {
+    while (sandbox_->RequestCount("picture") == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stop.request_stop();
+  });
+
+  const ItemRecord result =
+      Run(record, Answer({{"http://" + Host() + "/pic/jpeg/m1.jpg", ""}}, {}), stop.get_token());
+
+  EXPECT_EQ(result.desc, record.desc);
+  EXPECT_EQ(sandbox_->RequestCount("picture"), 1u);
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{" 线程：2  正在下载第:7/9 个宝贝 描述图片 1/2\r\n"});
 }
 
 TEST_F(PictureDownloaderTest, NamesGivenOutAreNeverGivenAgain) {
@@ -676,6 +719,54 @@ TEST_F(PictureDownloaderTest, NamesGivenOutAreNeverGivenAgain) {
   }
   EXPECT_EQ(names.size(), 40u);
   EXPECT_EQ(std::distance(fs::directory_iterator(picture_folder_), fs::directory_iterator()), 40);
+}
+
+TEST_F(PictureDownloaderTest, FiveWorkersShareOneDownloader) {
+  // The same title and item number on every worker: one item folder, one description picture
+  // written by all five, and main pictures that never take each other's names.
+  const std::string part = Host() + "/pic/png/shared.png";
+  std::vector<ListPicture> main_pictures;
+  for (int i = 1; i <= 8; ++i) {
+    main_pictures.push_back({"http://" + Host() + "/pic/jpeg/w" + std::to_string(i) + ".jpg", ""});
+  }
+  const std::string answer = Answer(main_pictures, {});
+  PictureDownloader downloader(requester_, fetcher_, *settings_, *log_);
+  std::vector<ItemRecord> results(5);
+  {
+    std::vector<std::jthread> workers;
+    for (int n = 1; n <= 5; ++n) {
+      workers.emplace_back([&, n] {
+        XmlDocument document;
+        document.Load(answer);
+        RegexHelper regex;
+        ItemRecord& record = results[n - 1];
+        record.title = "同款";
+        record.item_id = "520";
+        record.desc = Src(part);
+        downloader.DownloadPictures({n, n, 5}, record, document, regex, target_);
+      });
+    }
+  }
+
+  std::set<std::string> names;
+  for (const ItemRecord& record : results) {
+    EXPECT_EQ(record.desc,
+              SrcRef("file://" + (ItemFolder("同款") / DescriptionName(part, "png")).string()));
+    for (std::size_t at = 0; at < record.pictures.size(); at = record.pictures.find("|;", at) + 2) {
+      names.insert(record.pictures.substr(at, 32));
+    }
+  }
+  EXPECT_EQ(names.size(), 40u);
+  EXPECT_EQ(DetectPictureType(ReadFile(ItemFolder("同款") / DescriptionName(part, "png"))), "png");
+  // Every file is whole: no temporary part is left behind.
+  std::size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(picture_folder_)) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+  }
+  EXPECT_EQ(files, 41u);
+  EXPECT_EQ(log_->Lines().size(), 5u * (1 + 2 + 8 + 2));
 }
 
 }  // namespace

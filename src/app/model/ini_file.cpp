@@ -123,7 +123,9 @@ bool IniFile::Write(std::string_view section, std::string_view key, std::string_
     }
   }
   if (!written) {
-    if (!lines.empty() && lines.back().end.empty()) lines.back().end = "\r\n";
+    // A last line without its line feed (even one ending in a lone CR) must not run into the
+    // line added after it.
+    if (!lines.empty() && !lines.back().end.ends_with('\n')) lines.back().end = "\r\n";
     if (insert_at) {
       lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*insert_at), {new_line, "\r\n"});
     } else {

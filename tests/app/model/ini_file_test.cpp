@@ -37,6 +37,16 @@ TEST(IniFile, WritesInPlaceAtSectionEndOrAsNewSectionLeavingOtherLinesAlone) {
   EXPECT_EQ(file.Read("c", "W"), "中文");
 }
 
+TEST(IniFile, AddsAfterALastLineWithoutItsLineFeed) {
+  TemporaryFolder folder;
+  for (const std::string ending : {"[A]\nx=1", "x\n\r"}) {
+    WriteFile(folder / "a.ini", ending);
+    const IniFile file(folder / "a.ini");
+    ASSERT_TRUE(file.Write("B", "k", "v"));
+    EXPECT_EQ(file.Read("B", "k"), "v") << ending;
+  }
+}
+
 TEST(IniFile, CreatesTheFileButReportsAMissingFolder) {
   TemporaryFolder folder;
   EXPECT_TRUE(IniFile(folder / "new.ini").Write("S", "k", "v"));
