@@ -8,7 +8,7 @@ source "$PELMORA_ROOT/scripts/setup.sh"
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]} > 0)) || targets=(xml_fuzz regex_fuzz list_file_fuzz ini_file_fuzz)
+((${#targets[@]} > 0)) || targets=(xml_fuzz regex_fuzz list_file_fuzz ini_file_fuzz record_fuzz)
 
 pelmora_install_packages "${PELMORA_PACKAGES[@]}" clang libclang-rt-14-dev
 cmake -S "$PELMORA_ROOT" -B "$PELMORA_ROOT/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -133,8 +133,10 @@ std::string BuildSkus(const ItemReader& reader, const SettingsControls& controls
     if (controls.price_adjust) price = AdjustedPrice(price, controls.price_percent);
     const std::string quantity =
         controls.stock_uniform ? controls.stock_value : reader.SkuField(number, "quantity");
-    skus = Trim(price + ":" + quantity + ":" + reader.SkuField(number, "outer_id") + ":" +
-                reader.SkuField(number, "properties") + ";" + skus);
+    std::string sku = std::move(price);
+    sku.append(":").append(quantity).append(":").append(reader.SkuField(number, "outer_id"));
+    sku.append(":").append(reader.SkuField(number, "properties")).append(";").append(skus);
+    skus = Trim(sku);
   }
   return skus + ";";
 }

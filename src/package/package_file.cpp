@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <random>
@@ -17,22 +18,66 @@ namespace {
 
 constexpr std::string_view kQuote = "\"";
 
-// A raw quote inside a quoted column is doubled, so the column stays one CSV field.
+// The writer turns every "|*|" of the rows into a quote, scanning left to right. Inside a value,
+// each "|*|" it would find, and a final "|*" that would run into the closing placeholder, become
+// two placeholders: the file holds an escaped quote there and the value stays one field.
+std::string GuardPlaceholders(std::string_view value) {
+  std::string guarded;
+  guarded.reserve(value.size());
+  std::size_t at = 0;
+  while (at < value.size()) {
+    const std::string_view rest = value.substr(at);
+    if (rest.starts_with(kQuotePlaceholder) || rest == "|*") {
+      guarded.append(kQuotePlaceholder).append(kQuotePlaceholder);
+      at += std::min(rest.size(), kQuotePlaceholder.size());
+    } else {
+      guarded += value[at++];
+    }
+  }
+  return guarded;
+}
+
+// A description arrives with its quotes already doubled; a quote that came in alone (a local
+// picture path holding one) would end the field early, so every odd run of quotes gains one.
+std::string CompleteQuotePairs(std::string_view text) {
+  std::string completed;
+  completed.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] != '"') {
+      completed += text[at++];
+      continue;
+    }
+    const std::size_t run_end = std::min(text.find_first_not_of('"', at), text.size());
+    const std::size_t run = run_end - at;
+    completed.append(run + run % 2, '"');
+    at = run_end;
+  }
+  return completed;
+}
+
 std::string Quoted(std::string_view value) {
-  return std::string(kQuotePlaceholder) + ReplaceAll(value, kQuote, "\"\"") +
+  return std::string(kQuotePlaceholder) + GuardPlaceholders(ReplaceAll(value, kQuote, "\"\"")) +
          std::string(kQuotePlaceholder);
 }
 
-// The descriptions already carry their quotes doubled (the record building does it).
-std::string QuotedEscaped(std::string_view value) {
-  return std::string(kQuotePlaceholder) + std::string(value) + std::string(kQuotePlaceholder);
+std::string QuotedDescription(std::string_view value) {
+  return std::string(kQuotePlaceholder) + GuardPlaceholders(CompleteQuotePairs(value)) +
+         std::string(kQuotePlaceholder);
+}
+
+// A value that would split the row (a comma, a quote, a line break, a placeholder) is written
+// quoted even in a column that is otherwise bare, as any CSV reader expects.
+bool NeedsQuotes(std::string_view value) {
+  return value.find_first_of(",\"\r\n") != std::string_view::npos ||
+         value.find(kQuotePlaceholder) != std::string_view::npos;
 }
 
 class RowBuilder {
  public:
   RowBuilder& Bare(std::string_view value) {
     Separate();
-    row_ += value;
+    row_ += NeedsQuotes(value) ? Quoted(value) : std::string(value);
     return *this;
   }
   RowBuilder& Quote(std::string_view value) {
@@ -40,9 +85,9 @@ class RowBuilder {
     row_ += Quoted(value);
     return *this;
   }
-  RowBuilder& QuoteEscaped(std::string_view value) {
+  RowBuilder& QuoteDescription(std::string_view value) {
     Separate();
-    row_ += QuotedEscaped(value);
+    row_ += QuotedDescription(value);
     return *this;
   }
   std::string Finish() { return std::move(row_) + "\r\n"; }
@@ -82,7 +127,7 @@ std::string Row4x(const ItemRecord& record, std::string_view tmall_page_host) {
       .Bare("1")
       .Quote(record.list_time)
       .Bare("")
-      .QuoteEscaped(record.desc)
+      .QuoteDescription(record.desc)
       .Bare("")
       .Quote(record.props)
       .Bare("")
@@ -129,7 +174,7 @@ std::string Row5x(const ItemRecord& record) {
       .Bare("1")
       .Bare("0")
       .Quote(record.list_time)
-      .QuoteEscaped(record.desc)
+      .QuoteDescription(record.desc)
       .Quote(record.props)
       .Bare("0")
       .Bare("0")
@@ -156,7 +201,7 @@ std::string Row5x(const ItemRecord& record) {
       .Quote(record.features)
       .Bare(record.item_size)
       .Bare(record.item_weight)
-      .QuoteEscaped(record.wireless_desc)
+      .QuoteDescription(record.wireless_desc)
       .Finish();
 }
 
@@ -204,6 +249,10 @@ std::string FormatRow(const ItemRecord& record, int layout, std::string_view tma
 bool WritePackage(const std::string& rows, int layout, const std::string& save_path,
                   std::string& failure_reason) {
   failure_reason.clear();
+  if (save_path.empty()) {
+    failure_reason = ErrorText(ENOENT);
+    return false;
+  }
   const Bytes bytes =
       Utf8ToGbk(PackageHeader(layout) + ReplaceAll(rows, kQuotePlaceholder, kQuote));
 

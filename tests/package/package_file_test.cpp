@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "csv_fields.h"
 #include "net/encoding.h"
 #include "net/text.h"
 #include "support/temporary_folder.h"
@@ -13,6 +15,7 @@
 namespace pelmora {
 namespace {
 
+using testing::CsvFields;
 using testing::ReadFile;
 using testing::TemporaryFolder;
 using testing::WriteFile;
@@ -58,40 +61,11 @@ ItemRecord SampleRecord() {
   return r;
 }
 
-// A plain RFC 4180 reader for one line without its CR LF, as a spreadsheet would read it.
-std::vector<std::string> CsvFields(std::string_view line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c != '"') {
-        fields.back() += c;
-      } else if (i + 1 < line.size() && line[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else {
-        quoted = false;
-      }
-    } else if (c == '"') {
-      EXPECT_TRUE(fields.back().empty()) << "quote inside a bare field at " << i;
-      quoted = true;
-    } else if (c == ',') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  EXPECT_FALSE(quoted) << "unterminated quoted field";
-  return fields;
-}
-
+// The row as the package file holds it, read back as one CSV record.
 std::vector<std::string> ParsedRow(const ItemRecord& record, int layout) {
   const std::string row = FormatRow(record, layout, kTmallHost);
   EXPECT_TRUE(row.ends_with("\r\n"));
-  const std::string line = ReplaceAll(row.substr(0, row.size() - 2), kQuotePlaceholder, "\"");
-  EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
-  return CsvFields(line);
+  return CsvFields(ReplaceAll(row, kQuotePlaceholder, "\""));
 }
 
 std::vector<std::string> HeaderNames(int layout) {
@@ -188,18 +162,52 @@ TEST(FormatRowTest, QuotingDiffersWhereTheLayoutsSaySo) {
   EXPECT_NE(row5.find(",|*||*|,"), std::string::npos);
 }
 
-TEST(FormatRowTest, RawQuotesInQuotedColumnsAreDoubled) {
-  ItemRecord record;
-  record.title = "\"";
-  record.outer_id = "a\"b";
-  record.props = "\"\"";
-  record.desc = "already \"\"escaped\"\"";
+TEST(FormatRowTest, EveryRowStaysOneRecordWhateverTheValuesHold) {
+  struct Case {
+    std::string name;
+    std::string ItemRecord::*field;
+    std::string value;
+    std::string read_back;
+  };
+  const std::vector<Case> cases = {
+      {"raw quote in the title", &ItemRecord::title, "\"", "\""},
+      {"raw quotes in a quoted column", &ItemRecord::outer_id, "a\"b\"\"", "a\"b\"\""},
+      {"line break in the title", &ItemRecord::title, "a\r\nb", "a\r\nb"},
+      {"placeholder inside a value", &ItemRecord::outer_id, "x|*|y", "x\"y"},
+      {"placeholders one after another", &ItemRecord::props, "|*||*|", "\"\""},
+      {"overlapping placeholders", &ItemRecord::props, "|*|*|", "\"*|"},
+      {"value ending in half a placeholder", &ItemRecord::input_str, "x|*", "x\""},
+      {"value ending in a bar", &ItemRecord::input_str, "x|", "x|"},
+      {"value starting with the end of one", &ItemRecord::input_str, "*|x", "*|x"},
+      {"comma in a bare column", &ItemRecord::cid, "1,2", "1,2"},
+      {"quote in a bare column", &ItemRecord::num, "3\"4", "3\"4"},
+      {"line break in a bare column", &ItemRecord::price, "5\n6", "5\n6"},
+      {"placeholder in a bare column", &ItemRecord::valid_thru, "7|*|", "7\""},
+      {"escaped quotes in the description", &ItemRecord::desc, "c=\"\"x\"\" =\"\"\"\"",
+       "c=\"x\" =\"\""},
+      {"lone quote in the description", &ItemRecord::desc, "c=\"\"/T\"1\"/a.jpg\"\"",
+       "c=\"/T\"1\"/a.jpg\""},
+      {"description ending in half a placeholder", &ItemRecord::desc, "d|*", "d\""},
+  };
   for (const int layout : {4, 5}) {
-    const std::vector<std::string> fields = ParsedRow(record, layout);
-    EXPECT_EQ(fields[0], "\"");
-    EXPECT_NE(std::find(fields.begin(), fields.end(), "a\"b"), fields.end());
-    EXPECT_NE(std::find(fields.begin(), fields.end(), "\"\""), fields.end());
-    EXPECT_NE(std::find(fields.begin(), fields.end(), "already \"escaped\""), fields.end());
+    for (const Case& c : cases) {
+      ItemRecord record = SampleRecord();
+      record.*c.field = "MARK";
+      const std::vector<std::string> plain = ParsedRow(record, layout);
+      const std::size_t column =
+          static_cast<std::size_t>(std::find(plain.begin(), plain.end(), "MARK") - plain.begin());
+      ASSERT_LT(column, plain.size()) << c.name;
+
+      record.*c.field = c.value;
+      const std::vector<std::string> fields = ParsedRow(record, layout);
+      ASSERT_EQ(fields.size(), plain.size()) << layout << " " << c.name;
+      EXPECT_EQ(fields[column], c.read_back) << layout << " " << c.name;
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i != column) {
+          EXPECT_EQ(fields[i], plain[i]) << layout << " " << c.name << " " << i;
+        }
+      }
+    }
   }
 }
 
