@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -93,8 +94,8 @@ class GenerateTest : public ::testing::Test {
     ASSERT_TRUE(sandbox_->WriteRunDirectory(run_dir_));
   }
 
-  // The first `count` items of the big shop as a list file.
-  std::vector<ItemEntry> WriteList(std::size_t count) {
+  // The first `count` catalogue items as a list file, then `extra`.
+  std::vector<ItemEntry> WriteList(std::size_t count, const std::vector<ItemEntry>& extra = {}) {
     std::vector<ItemEntry> rows;
     for (const CatalogueShop& shop : sandbox_->GetCatalogue().Shops()) {
       for (const CatalogueItem& item : shop.items) {
@@ -104,6 +105,7 @@ class GenerateTest : public ::testing::Test {
                         item.item_id});
       }
     }
+    rows.insert(rows.end(), extra.begin(), extra.end());
     testing::WriteFile(list_, Utf8ToGbk(ListFileText(rows)));
     return rows;
   }
@@ -153,7 +155,9 @@ TEST_F(GenerateTest, PackagePicturesAndRemainingRowsAgreeWithTheRecord) {
   faults.error_share = 0.02;
   faults.picture_failure_share = 0.05;
   sandbox_->SetFaults(faults);
-  const std::vector<ItemEntry> rows = WriteList(200);
+  // One item the marketplace does not know always fails, whatever the faults do.
+  const std::vector<ItemEntry> rows =
+      WriteList(199, {{"不存在的宝贝", "1.00", "http://127.0.0.1/item.htm?id=9", "99999999999"}});
 
   CliProcess cli(Args({"--remaining", remaining_.string()}), folder_.path());
   ASSERT_EQ(cli.Wait(), 0) << cli.Stderr();
@@ -163,8 +167,11 @@ TEST_F(GenerateTest, PackagePicturesAndRemainingRowsAgreeWithTheRecord) {
 
   EXPECT_EQ(cli.Stdout(), CompletionLines(200, successes, 200 - successes));
   EXPECT_GT(successes, 100);
-  EXPECT_LT(successes, 200);                      // the faults cost some items
-  EXPECT_EQ(Count(record, " 个宝贝:宝贝"), 200);  // "开始下载 第：r/200 个宝贝:" + title
+  EXPECT_LT(successes, 200);
+  const std::regex start_line("线程：[1-5]  开始下载 第：\\d+/200 个宝贝:");
+  EXPECT_EQ(std::distance(std::sregex_iterator(record.begin(), record.end(), start_line),
+                          std::sregex_iterator()),
+            200);
   EXPECT_EQ(Count(record, " 个宝贝 下载完成！\r\n"), 200);
   EXPECT_EQ(Count(record, "成功： " + std::to_string(successes) + " 失败：" +
                               std::to_string(200 - successes) + " 正在写文件...\r\n"),
