@@ -119,7 +119,9 @@ class GenerateTest : public ::testing::Test {
 
   // The package's data rows (UTF-8) after the three 5.x header lines.
   std::vector<std::string> PackageRows() const {
-    const std::string text = GbkToUtf8(testing::ReadFile(package_));
+    const std::string bytes = testing::ReadFile(package_);
+    EXPECT_NE(bytes.find(Utf8ToGbk("\r\n宝贝名称,宝贝类目,")), std::string::npos) << "GBK header";
+    const std::string text = GbkToUtf8(bytes);
     std::vector<std::string> lines;
     for (std::size_t at = 0, end; at < text.size(); at = end + 2) {
       end = text.find("\r\n", at);
