@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -230,16 +231,22 @@ TEST_F(GenerationJobTest, EveryRowIsTakenOnceAndTheSuccessfulRowsLeaveTheList) {
   EXPECT_EQ(job.Totals(), (JobTotals{12, 12, 0, true}));
   EXPECT_EQ(store_.RowCount(), 0);
   EXPECT_EQ(CountLines("  去除空ID宝贝【实际宝贝数量为12  个宝贝】\r\n"), 1);
+  // Each row is taken once, by a worker numbered 1 to 5, and named by its title.
   for (int r = 1; r <= 12; ++r) {
-    const std::string of = " 第：" + std::to_string(r) + "/12 个宝贝";
-    EXPECT_EQ(CountLines("  开始下载" + of + ":"), 1) << r;
-    EXPECT_EQ(CountLines(of + " 下载完成！\r\n"), 1) << r;
-  }
-  for (const std::string& line : log_.Lines()) {
-    const std::size_t at = line.find("线程：");
-    if (at == std::string::npos || line.find("开始下载 第：") == std::string::npos) continue;
-    const char worker = line[at + std::string("线程：").size()];
-    EXPECT_TRUE(worker >= '1' && worker <= '5') << line;
+    const std::regex start(
+        "^[^ ]+线程：[1-5]  开始下载 第：" + std::to_string(r) + "/12 个宝贝:" +
+        std::regex_replace(rows[r - 1].title, std::regex(R"([\^$.|?*+()\[\]{}\\])"), R"(\$&)") +
+        "\r\n$");
+    const std::regex done("^[^ ]+ 线程：[1-5] 第：" + std::to_string(r) +
+                          "/12 个宝贝 下载完成！\r\n$");
+    int starts = 0;
+    int dones = 0;
+    for (const std::string& line : log_.Lines()) {
+      starts += std::regex_search(line, start);
+      dones += std::regex_search(line, done);
+    }
+    EXPECT_EQ(starts, 1) << r;
+    EXPECT_EQ(dones, 1) << r;
   }
   EXPECT_EQ(CountLines(" 个宝贝 下载完成！成功： 12 失败：0 正在写文件...\r\n"), 1);
   ASSERT_EQ(CountLines(job_text::kPackageWritten), 1);
