@@ -1,11 +1,13 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <iterator>
@@ -29,10 +31,11 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-// A running pelmora-cli with its stdout and stderr going to files.
+// A running pelmora-cli with its stdout and stderr going to files, or stderr to a terminal.
 class CliProcess {
  public:
-  CliProcess(const std::vector<std::string>& args, const std::filesystem::path& folder)
+  CliProcess(const std::vector<std::string>& args, const std::filesystem::path& folder,
+             const std::string& stderr_terminal = "")
       : out_(folder / "stdout.txt"), err_(folder / "stderr.txt") {
     std::vector<std::string> words = {PELMORA_CLI_PATH};
     words.insert(words.end(), args.begin(), args.end());
@@ -43,8 +46,13 @@ class CliProcess {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (stderr_terminal.empty()) {
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_terminal.c_str(),
+                                       O_RDWR | O_NOCTTY, 0);
+    }
     EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
   }
@@ -179,6 +187,7 @@ TEST_F(GenerateTest, PackagePicturesAndRemainingRowsAgreeWithTheRecord) {
                               std::to_string(200 - successes) + " 正在写文件...\r\n"),
             1);
   EXPECT_EQ(Count(record, " 文件写成功！\r\n"), 1);
+  EXPECT_EQ(record.find('\033'), std::string::npos) << "no progress line off a terminal";
 
   // Every item is in exactly one of the package and the remaining list.
   const std::vector<ItemEntry> remaining = ParseListFile(testing::ReadFile(remaining_));
@@ -235,6 +244,44 @@ TEST_F(GenerateTest, CtrlCStopsAndWritesWhatIsFinished) {
   EXPECT_EQ(Count(cli.Stderr(), "正在写文件..."), 0);
   EXPECT_EQ(Count(cli.Stderr(), " 文件写成功！\r\n"), 1);
   EXPECT_EQ(static_cast<int>(ParseListFile(testing::ReadFile(remaining_)).size()), 200 - successes);
+}
+
+TEST_F(GenerateTest, OnATerminalAProgressLineSitsBelowTheRecord) {
+  WriteList(3);
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string terminal = ptsname(master);
+  // Held open here too, so the terminal is not hung up when the program ends.
+  const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  std::atomic<bool> finished = false;
+  std::string screen;
+  std::thread reader([&] {
+    pollfd ready{master, POLLIN, 0};
+    for (;;) {
+      const int events = poll(&ready, 1, 100);
+      if (events <= 0 && finished) break;
+      if (events <= 0) continue;
+      char buffer[4096];
+      const ssize_t got = read(master, buffer, sizeof buffer);
+      if (got <= 0) break;
+      screen.append(buffer, static_cast<std::size_t>(got));
+    }
+  });
+  CliProcess cli(Args({}), folder_.path(), terminal);
+  EXPECT_EQ(cli.Wait(), 0);
+  finished = true;
+  reader.join();
+  close(slave);
+  close(master);
+
+  EXPECT_THAT(screen, HasSubstr("\r\033[K"));  // the progress line is cleared before each line
+  EXPECT_THAT(screen, HasSubstr("] 3/3, 0 failed, "));
+  EXPECT_THAT(screen, HasSubstr(" elapsed"));
+  EXPECT_THAT(screen, HasSubstr(" 文件写成功！"));
+  EXPECT_EQ(cli.Stdout(), CompletionLines(3, 3, 0));
 }
 
 TEST_F(GenerateTest, AnEmptyCredentialListEndsTheRun) {
