@@ -87,6 +87,8 @@ class ProgressReporter {
 
   void Update(const JobProgress& progress) {
     std::lock_guard lock(mutex_);
+    // Workers report from their own threads; a late report of fewer rows changes nothing.
+    if (progress.done < progress_.done) return;
     progress_ = progress;
     Redraw();
   }
@@ -225,15 +227,16 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   {
     GenerationJob job(store, log, settings, app_state, client, downloader, services, callbacks);
     started = job.StartJob();
-    reporter.Update({0, 0, store.RowCount()});
+    if (started) reporter.Update({0, 0, job.Totals().total});
     int interrupts = 0;
     while (started && !idle) {
       const timespec wait{0, 200'000'000};
       if (sigtimedwait(&interrupt, nullptr, &wait) == SIGINT) {
         ++interrupts;
         // The first Ctrl-C keeps what is finished; a second one drops it.
-        job.StopJob(interrupts == 1);
-        reporter.PrintLine(interrupts == 1 ? kStoppingWithWrite : kStoppingWithoutWrite);
+        if (job.StopJob(interrupts == 1)) {
+          reporter.PrintLine(interrupts == 1 ? kStoppingWithWrite : kStoppingWithoutWrite);
+        }
       }
       reporter.Tick();
     }
