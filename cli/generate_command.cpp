@@ -160,7 +160,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
     }
     if (!std::filesystem::is_directory(chosen->target.save_folder, error)) {
       std::cerr << kNoPackageFolder;
-      return kExitFailure;
+      return kExitFileError;
     }
   }
 
@@ -174,7 +174,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
       ResolveRunDirectory(options.run_directory, options.executable_folder);
   if (!run_directory) {
     std::cerr << kNoRunDirectory;
-    return kExitFailure;
+    return kExitFileError;
   }
   const ServiceSettings services = ServiceSettings::Load(*run_directory);
   const HttpRequester requester(services.request_timeout_seconds);
@@ -183,7 +183,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   CredentialList credentials = LoadCredentials(requester, services.provisioning_address);
   if (credentials.empty()) {
     std::cerr << kCredentialsFailed;
-    return kExitFailure;
+    return kExitFileError;
   }
 
   Settings settings;
@@ -192,7 +192,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   MemoryItemStore store;
   if (!ImportList(store, arguments->list)) {
     std::cerr << listio_text::kImportFailed << "\n";
-    return kExitFailure;
+    return kExitFileError;
   }
 
   AppState app_state;
@@ -244,7 +244,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   reporter.Finish();
   if (!started && store.RowCount() == 0) std::cerr << kEmptyList;
 
-  int exit_code = kExitFailure;
+  int exit_code = kExitFileError;
   {
     std::lock_guard lock(totals_mutex);
     if (totals) {
@@ -256,7 +256,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   }
   if (arguments->remaining && !ExportList(store, *arguments->remaining)) {
     std::cerr << listio_text::kExportFailed << "\n";
-    exit_code = kExitFailure;
+    exit_code = kExitFileError;
   }
   return exit_code;
 }

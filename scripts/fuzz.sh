@@ -8,7 +8,8 @@ source "$PELMORA_ROOT/scripts/setup.sh"
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]} > 0)) || targets=(xml_fuzz regex_fuzz list_file_fuzz ini_file_fuzz record_fuzz)
+((${#targets[@]} > 0)) || targets=(xml_fuzz regex_fuzz list_file_fuzz ini_file_fuzz page_parser_fuzz
+                               record_fuzz)
 
 pelmora_install_packages "${PELMORA_PACKAGES[@]}" clang libclang-rt-14-dev
 cmake -S "$PELMORA_ROOT" -B "$PELMORA_ROOT/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -20,6 +21,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   dictionary=()
   [[ "$target" == xml_fuzz ]] && dictionary=(-dict="$PELMORA_ROOT/fuzz/xml.dict")
+  [[ "$target" == page_parser_fuzz ]] && dictionary=(-dict="$PELMORA_ROOT/fuzz/page.dict")
   echo "== $target for $seconds s"
   "$PELMORA_ROOT/build-fuzz/fuzz/$target" "$corpus" "${dictionary[@]}" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1

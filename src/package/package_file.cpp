@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <random>
 #include <system_error>
 
@@ -22,6 +21,7 @@ constexpr std::string_view kQuote = "\"";
 // each "|*|" it would find, and a final "|*" that would run into the closing placeholder, become
 // two placeholders: the file holds an escaped quote there and the value stays one field.
 std::string GuardPlaceholders(std::string_view value) {
+  if (value.find("|*") == std::string_view::npos) return std::string(value);
   std::string guarded;
   guarded.reserve(value.size());
   std::size_t at = 0;
@@ -45,7 +45,9 @@ std::string CompleteQuotePairs(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {
     if (text[at] != '"') {
-      completed += text[at++];
+      const std::size_t quote = std::min(text.find('"', at), text.size());
+      completed.append(text.substr(at, quote - at));
+      at = quote;
       continue;
     }
     const std::size_t run_end = std::min(text.find_first_not_of('"', at), text.size());

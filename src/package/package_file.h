@@ -14,7 +14,9 @@ inline constexpr std::string_view kQuotePlaceholder = "|*|";
 std::string PackageHeader(int layout);
 
 // One package row with placeholders, ending with CR LF. The 4.x item link points at
-// `tmall_page_host`.
+// `tmall_page_host`. Whatever the values hold, the written row reads back as one CSV record:
+// raw quotes in quoted columns are doubled, and a bare column whose value would split the row
+// is quoted.
 std::string FormatRow(const ItemRecord& record, int layout, std::string_view tmall_page_host);
 
 // Creates or replaces the file at `save_path`: the header, then `rows` with every placeholder

@@ -240,14 +240,16 @@ TEST(ItemRecordTest, ItemWithoutSkusStillHasItsPriceAdjusted) {
 }
 
 TEST(ItemRecordTest, UniformStockReplacesSkuQuantitiesButNotNum) {
-  SettingsControls controls;
-  controls.stock_uniform = true;
-  controls.stock_value = "0100";
-  const Built built = BuildItem(
-      "<num>37</num><skus>" + Sku("1", "5", "", "p:1") + Sku("2", "9", "", "p:2") + "</skus>",
-      controls);
-  EXPECT_EQ(built.record.skus, "1:0100::p:1;2:0100::p:2;;");
-  EXPECT_EQ(built.record.num, "37");
+  for (const std::string stock : {"100", "0100"}) {  // the text as typed, not a number
+    SettingsControls controls;
+    controls.stock_uniform = true;
+    controls.stock_value = stock;
+    const Built built = BuildItem(
+        "<num>37</num><skus>" + Sku("1", "5", "", "p:1") + Sku("2", "9", "", "p:2") + "</skus>",
+        controls);
+    EXPECT_EQ(built.record.skus, "1:" + stock + "::p:1;2:" + stock + "::p:2;;");
+    EXPECT_EQ(built.record.num, "37");
+  }
 }
 
 TEST(ItemRecordTest, OptionsAreReadWhenTheItemIsBuilt) {

@@ -1,0 +1,186 @@
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "acquire/item_collector.h"
+#include "app/model/app_state.h"
+#include "app/model/memory_activity_log.h"
+#include "app/model/memory_item_store.h"
+#include "app/model/run_paths.h"
+#include "app/model/service_settings.h"
+#include "cli/commands.h"
+#include "listio/list_file.h"
+
+namespace pelmora::cli {
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: pelmora-cli [--run-dir DIR] collect --mode item|list|shop --list FILE ADDRESS...\n";
+constexpr int kBarCells = 30;
+constexpr auto kBarInterval = std::chrono::milliseconds(100);
+
+struct CollectArguments {
+  CollectionMode mode = CollectionMode::kNone;
+  std::filesystem::path list;
+  std::vector<std::string> addresses;
+};
+
+std::optional<CollectionMode> ModeNamed(std::string_view name) {
+  if (name == "item") return CollectionMode::kSingleItem;
+  if (name == "list") return CollectionMode::kList;
+  if (name == "shop") return CollectionMode::kShop;
+  return std::nullopt;
+}
+
+std::optional<CollectArguments> ParseArguments(const std::vector<std::string>& args) {
+  CollectArguments parsed;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (word == "--mode" || word == "--list") {
+      if (i + 1 >= args.size()) return std::nullopt;
+      const std::string& value = args[++i];
+      if (word == "--list") {
+        if (value.empty()) return std::nullopt;
+        parsed.list = value;
+        continue;
+      }
+      const std::optional<CollectionMode> mode = ModeNamed(value);
+      if (!mode) return std::nullopt;
+      parsed.mode = *mode;
+    } else if (word.rfind("--", 0) == 0) {
+      return std::nullopt;
+    } else {
+      parsed.addresses.push_back(word);
+    }
+  }
+  if (parsed.mode == CollectionMode::kNone || parsed.list.empty() || parsed.addresses.empty()) {
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+// stderr carries the record lines as they are written; on a terminal a progress line sits
+// under them and is redrawn after each one.
+class ConsoleOutput {
+ public:
+  ConsoleOutput() : terminal_(isatty(STDERR_FILENO) == 1) {}
+
+  bool terminal() const { return terminal_; }
+
+  void Record(const std::string& line) {
+    std::lock_guard lock(mutex_);
+    if (terminal_) std::cerr << "\r\033[K";
+    std::cerr << line;
+    if (terminal_) std::cerr << bar_;
+    std::cerr.flush();
+  }
+
+  void Progress(const CollectProgress& progress) {
+    std::string bar = "  [";
+    const int filled =
+        progress.page_count > 0
+            ? std::min(kBarCells, progress.pages_read * kBarCells / progress.page_count)
+            : 0;
+    bar.append(static_cast<std::size_t>(filled), '#');
+    bar.append(static_cast<std::size_t>(kBarCells - filled), '.');
+    bar += "] " + std::to_string(progress.pages_read) + "/" + std::to_string(progress.page_count) +
+           " pages, " + std::to_string(progress.items_found) + " items";
+    std::lock_guard lock(mutex_);
+    if (bar == bar_) return;
+    bar_ = std::move(bar);
+    std::cerr << "\r\033[K" << bar_;
+    std::cerr.flush();
+  }
+
+  void Finish() {
+    std::lock_guard lock(mutex_);
+    if (terminal_ && !bar_.empty()) std::cerr << "\r\033[K";
+    bar_.clear();
+    std::cerr.flush();
+  }
+
+ private:
+  const bool terminal_;
+  std::mutex mutex_;
+  std::string bar_;
+};
+
+bool CanWrite(const std::filesystem::path& path) {
+  std::ofstream probe(path, std::ios::binary | std::ios::app);
+  return static_cast<bool>(probe);
+}
+
+}  // namespace
+
+// `collect --mode item|list|shop --list FILE ADDRESS...` adds each address to the list in
+// turn, as the window's "添加到列表" does, and saves the list to FILE. An existing FILE is read
+// first, so calls accumulate.
+int RunCollect(const std::vector<std::string>& args, const GlobalOptions& options) {
+  const std::optional<CollectArguments> arguments = ParseArguments(args);
+  if (!arguments) {
+    std::cerr << kUsage;
+    return kExitBadArguments;
+  }
+  const std::optional<std::filesystem::path> run_directory =
+      ResolveRunDirectory(options.run_directory, options.executable_folder);
+  if (!run_directory) {
+    std::cerr << "pelmora-cli: the run directory cannot be created\n";
+    return kExitFileError;
+  }
+
+  MemoryItemStore store;
+  std::error_code error;
+  if (std::filesystem::exists(arguments->list, error) && !ImportList(store, arguments->list)) {
+    std::cerr << "pelmora-cli: cannot read the list file " << arguments->list.string() << "\n";
+    return kExitFileError;
+  }
+  if (!CanWrite(arguments->list)) {
+    std::cerr << "pelmora-cli: cannot write the list file " << arguments->list.string() << "\n";
+    return kExitFileError;
+  }
+  const int rows_before = store.RowCount();
+
+  ConsoleOutput console;
+  MemoryActivityLog log;
+  log.AddObserver([&console](const std::string& line) { console.Record(line); });
+  AppState state;
+  state.SetCollectionMode(arguments->mode);
+  {
+    ItemCollector collector(state, store, log,
+                            CollectorSettings::From(ServiceSettings::Load(*run_directory)));
+    std::jthread progress;
+    if (console.terminal()) {
+      progress = std::jthread([&console, &collector](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+          console.Progress(collector.Progress());
+          std::this_thread::sleep_for(kBarInterval);
+        }
+      });
+    }
+    // Each address is collected to the end before the next: a press while readers run would
+    // restart the enumeration and lose the rest of the earlier shop.
+    for (const std::string& address : arguments->addresses) {
+      collector.AddToList(address);
+      collector.WaitUntilIdle();
+    }
+  }
+  console.Finish();
+
+  if (!ExportList(store, arguments->list)) {
+    std::cerr << "pelmora-cli: cannot write the list file " << arguments->list.string() << "\n";
+    return kExitFileError;
+  }
+  std::cout << "collect: " << store.RowCount() - rows_before << " items added, " << store.RowCount()
+            << " in " << arguments->list.string() << "\n";
+  return 0;
+}
+
+}  // namespace pelmora::cli

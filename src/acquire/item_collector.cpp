@@ -1,0 +1,200 @@
+#include "acquire/item_collector.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "acquire/address_classifier.h"
+#include "acquire/item_page.h"
+#include "acquire/messages.h"
+#include "acquire/page_text.h"
+#include "acquire/result_summary.h"
+#include "acquire/shop_page_parser.h"
+#include "net/text.h"
+
+namespace pelmora {
+
+namespace messages = acquire_messages;
+
+CollectorSettings CollectorSettings::From(const ServiceSettings& services) {
+  return {services.item_page_host, services.tmall_page_host, services.fetch_timeout_seconds};
+}
+
+ItemCollector::ItemCollector(AppState& state, ItemStore& store, ActivityLog& log,
+                             CollectorSettings settings)
+    : state_(state),
+      store_(store),
+      log_(log),
+      settings_(std::move(settings)),
+      fetcher_(settings_.fetch_timeout_seconds),
+      press_thread_([this](std::stop_token stop) { CarryOutPresses(stop); }) {}
+
+ItemCollector::~ItemCollector() {
+  press_thread_.request_stop();
+  if (press_thread_.joinable()) press_thread_.join();
+  std::vector<std::unique_ptr<Reader>> readers;
+  {
+    std::lock_guard lock(mutex_);
+    readers.swap(readers_);
+  }
+  for (const auto& reader : readers) reader->thread.request_stop();
+  // Each jthread joins as it goes.
+  readers.clear();
+}
+
+void ItemCollector::AddToList(std::string address) {
+  if (Trim(address).empty()) return;
+  const CollectionMode mode = state_.collection_mode();
+  if (mode == CollectionMode::kNone) return;
+  std::lock_guard lock(mutex_);
+  presses_.push_back({std::move(address), mode});
+  changed_.notify_all();
+}
+
+void ItemCollector::WaitUntilIdle() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return IdleLocked(); });
+}
+
+bool ItemCollector::Idle() const {
+  std::lock_guard lock(mutex_);
+  return IdleLocked();
+}
+
+bool ItemCollector::IdleLocked() const {
+  return presses_.empty() && !press_running_ && running_readers_ == 0;
+}
+
+CollectProgress ItemCollector::Progress() const {
+  return {pages_read_.load(), page_count_.load(), items_found_.load()};
+}
+
+void ItemCollector::CarryOutPresses(std::stop_token stop) {
+  std::unique_lock lock(mutex_);
+  while (changed_.wait(lock, stop, [this] { return !presses_.empty(); })) {
+    const Press press = std::move(presses_.front());
+    presses_.pop_front();
+    press_running_ = true;
+    lock.unlock();
+    RunPress(press, stop);
+    lock.lock();
+    press_running_ = false;
+    changed_.notify_all();
+  }
+}
+
+void ItemCollector::RunPress(const Press& press, std::stop_token stop) {
+  switch (press.mode) {
+    case CollectionMode::kSingleItem:
+      return AddSingleItem(press.address, stop);
+    case CollectionMode::kShop:
+      return EnumerateShop(press.address, stop);
+    case CollectionMode::kList:
+      return EnumerateCategory(press.address, stop);
+    case CollectionMode::kNone:
+      return;
+  }
+}
+
+void ItemCollector::AddSingleItem(const std::string& address, std::stop_token stop) {
+  // Spaces pasted around an address would otherwise become part of the request.
+  const Bytes page = fetcher_.Fetch(Trim(address), stop);
+  if (stop.stop_requested()) return;
+  ItemPageFields fields = ReadItemPage(PageText(page));
+  if (Trim(fields.item_id).empty() || Trim(fields.title).empty()) {
+    log_.AppendRecord(messages::kItemNotRecognised);
+    return;
+  }
+  store_.AppendRow(ItemEntry{std::move(fields.title), "", address, std::move(fields.item_id)});
+  ++items_found_;
+}
+
+void ItemCollector::EnumerateShop(const std::string& address, std::stop_token stop) {
+  const std::string host = Trim(HostCut(address));
+  if (host.empty() || host == settings_.item_page_host || host == settings_.tmall_page_host) {
+    log_.AppendRecord(messages::kShopAddressWrong);
+    return;
+  }
+  const Bytes page = fetcher_.Fetch("http://" + host + "/search.htm?search=y", stop);
+  if (stop.stop_requested()) return;
+  if (page.empty()) log_.AppendRecord(messages::kShopAddressWrong);
+  CountResult(PageText(page), ShopEnumeration{host, "", 0, 0, 0}, messages::kShopHasNoItems);
+}
+
+void ItemCollector::EnumerateCategory(const std::string& address, std::stop_token stop) {
+  CategoryAddress category = ClassifyCategoryAddress(address);
+  if (category.id.empty()) {
+    log_.AppendRecord(messages::kCategoryAddressWrong);
+    return;
+  }
+  const Bytes page = fetcher_.Fetch(Trim(address), stop);
+  if (stop.stop_requested()) return;
+  if (page.empty()) log_.AppendRecord(messages::kCategoryPageEmpty);
+  CountResult(PageText(page),
+              ShopEnumeration{Trim(HostCut(address)), std::move(category.id), category.kind, 0, 0},
+              messages::kCategoryHasNoItems);
+}
+
+void ItemCollector::CountResult(const std::string& first_page, ShopEnumeration enumeration,
+                                std::string_view no_items_line) {
+  const ResultSummary summary = ReadResultSummary(first_page);
+  log_.AppendRecord(messages::MatchingItemsLine(summary.matching_items));
+  if (!summary.HasPages()) {
+    log_.AppendRecord(no_items_line);
+    return;
+  }
+  log_.AppendRecord(messages::PageRangeLine(summary.page_count_text));
+  enumeration.page_count = summary.PageCount();
+  enumeration.page_cursor = 0;
+  StartReaders(enumeration);
+}
+
+void ItemCollector::StartReaders(const ShopEnumeration& enumeration) {
+  std::vector<std::unique_ptr<Reader>> ended;
+  std::lock_guard lock(mutex_);
+  // Readers of an earlier press that have ended are joined here, so handles do not pile up.
+  const auto still_running = std::partition(readers_.begin(), readers_.end(),
+                                            [](const auto& reader) { return !reader->ended; });
+  ended.insert(ended.end(), std::make_move_iterator(still_running),
+               std::make_move_iterator(readers_.end()));
+  readers_.erase(still_running, readers_.end());
+
+  state_.SetShopEnumeration(enumeration);
+  pages_read_ = 0;
+  page_count_ = std::max(enumeration.page_count, 0);
+  for (int number = 1; number <= kReaderCount; ++number) {
+    auto reader = std::make_unique<Reader>();
+    Reader* self = reader.get();
+    ++running_readers_;
+    reader->thread =
+        std::jthread([this, self, number](std::stop_token stop) { ReadPages(stop, self, number); });
+    readers_.push_back(std::move(reader));
+  }
+}
+
+void ItemCollector::ReadPages(std::stop_token stop, Reader* self, int reader_number) {
+  ShopPageParser parser(settings_.item_page_host);
+  while (!stop.stop_requested()) {
+    const std::optional<PageClaim> claim = state_.ClaimPage();
+    if (!claim) break;
+    const std::string address = ResultPageAddress(*claim);
+    const std::string text = address.empty() ? "" : PageText(fetcher_.Fetch(address, stop));
+    if (stop.stop_requested()) break;
+    log_.AppendRecord(messages::ReadingPageLine(reader_number, claim->page, claim->page_count));
+    for (const ItemEntry& row : parser.Parse(text).rows) {
+      store_.AppendRow(row);
+      ++items_found_;
+    }
+    ++pages_read_;
+    log_.AppendRecord(messages::PageReadLine(reader_number, store_.RowCount()));
+    if (state_.AllPagesClaimed()) {
+      log_.AppendRecord(messages::CollectionDoneLine(store_.RowCount()));
+    }
+  }
+  std::lock_guard lock(mutex_);
+  self->ended = true;
+  --running_readers_;
+  changed_.notify_all();
+}
+
+}  // namespace pelmora

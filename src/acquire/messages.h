@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pelmora::acquire_messages {
+
+// The operation record's lines for collecting; each is written through AppendRecord.
+
+inline constexpr std::string_view kItemNotRecognised = "  地址输入不正确，未识别到宝贝！\r\n";
+inline constexpr std::string_view kShopAddressWrong = "  店铺地址输入不正确，未识别到宝贝！\r\n";
+inline constexpr std::string_view kShopHasNoItems = "  该店铺未识别到宝贝！\r\n";
+inline constexpr std::string_view kCategoryAddressWrong =
+    "  分类地址输入不正确，未识别到宝贝！\r\n";
+// The category's first page came back empty; the digit tells it from the shop's line.
+inline constexpr std::string_view kCategoryPageEmpty = "  店铺地址输入不正确，未识别到宝贝！1\r\n";
+inline constexpr std::string_view kCategoryHasNoItems = "  该分类未识别到宝贝！\r\n";
+
+inline std::string MatchingItemsLine(std::string_view number) {
+  return "  共搜索到：" + std::string(number) + " 个商品\r\n";
+}
+
+inline std::string PageRangeLine(std::string_view page_count) {
+  const std::string count(page_count);
+  return "  宝贝页码从第 1 页到第  " + count + "  页下载，总页码数是 " + count + " 页！\r\n";
+}
+
+inline std::string ReadingPageLine(int reader, int page, int page_count) {
+  return "  线程：" + std::to_string(reader) + "  正在读取宝贝列表 第：  " + std::to_string(page) +
+         " /" + std::to_string(page_count) + " 页\r\n";
+}
+
+inline std::string PageReadLine(int reader, int row_count) {
+  return "  线程：" + std::to_string(reader) + "  读取成功，成功提取了：  " +
+         std::to_string(row_count) + "  个宝贝\r\n";
+}
+
+inline std::string CollectionDoneLine(int row_count) {
+  return "  宝贝下载完成 【共提取了：  " + std::to_string(row_count) + "  个宝贝】\r\n";
+}
+
+}  // namespace pelmora::acquire_messages

@@ -1,0 +1,14 @@
+#include "acquire/page_text.h"
+
+#include <algorithm>
+
+#include "net/encoding.h"
+
+namespace pelmora {
+
+std::string PageText(Bytes page) {
+  std::replace(page.begin(), page.end(), '\0', ' ');
+  return DecodePage(page);
+}
+
+}  // namespace pelmora

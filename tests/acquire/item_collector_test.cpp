@@ -1,0 +1,439 @@
+#include "acquire/item_collector.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "acquire/messages.h"
+#include "app/model/memory_activity_log.h"
+#include "app/model/memory_item_store.h"
+#include "net/encoding.h"
+#include "sandbox/hostile_pages.h"
+#include "sandbox/sandbox.h"
+#include "sandbox/shop_pages.h"
+
+namespace pelmora {
+namespace {
+
+namespace messages = acquire_messages;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// One "添加到列表" setting: its own state, list, record and collector.
+struct Collecting {
+  explicit Collecting(CollectorSettings settings)
+      : collector(std::make_unique<ItemCollector>(state, store, log, std::move(settings))) {}
+
+  void Run(CollectionMode mode, const std::string& address) {
+    state.SetCollectionMode(mode);
+    collector->AddToList(address);
+    collector->WaitUntilIdle();
+  }
+
+  // The record's messages without their time stamps (which hold no spaces).
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> result;
+    for (const std::string& line : log.Lines()) result.push_back(line.substr(line.find("  ")));
+    return result;
+  }
+
+  int CountMessages(std::string_view start) const {
+    const auto all = Messages();
+    return static_cast<int>(std::count_if(all.begin(), all.end(), [&](const std::string& line) {
+      return line.rfind(start, 0) == 0;
+    }));
+  }
+
+  AppState state;
+  MemoryItemStore store;
+  MemoryActivityLog log;
+  std::unique_ptr<ItemCollector> collector;
+};
+
+bool ById(const ItemEntry& a, const ItemEntry& b) {
+  return std::tie(a.item_id, a.title, a.price) < std::tie(b.item_id, b.title, b.price);
+}
+
+std::vector<ItemEntry> Sorted(std::vector<ItemEntry> rows) {
+  std::sort(rows.begin(), rows.end(), ById);
+  return rows;
+}
+
+class ItemCollectorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(sandbox_.Start()); }
+
+  CollectorSettings Settings() const {
+    return {sandbox_.ItemPageHost(), sandbox_.TmallPageHost(), 20};
+  }
+
+  std::string ShopAddress(std::size_t shop) const {
+    return "http://" + sandbox_.ShopHost(shop) + "/";
+  }
+
+  ItemEntry Expected(const CatalogueItem& item) const {
+    return {PageTitle(item), item.price,
+            "http://" + sandbox_.ItemPageHost() + "/item.htm?id=" + item.item_id, item.item_id};
+  }
+
+  std::vector<ItemEntry> ExpectedRows(std::size_t shop, std::size_t category) const {
+    std::vector<ItemEntry> rows;
+    const Catalogue& catalogue = sandbox_.GetCatalogue();
+    for (std::size_t page = 1; page <= catalogue.PageCount(shop, category); ++page) {
+      for (const CatalogueItem* item : catalogue.ItemsOnPage(shop, category, page)) {
+        rows.push_back(Expected(*item));
+      }
+    }
+    return Sorted(rows);
+  }
+
+  // The result pages the readers asked the shop for, by page number.
+  std::vector<int> PagesRequested(std::size_t shop, std::string_view marker) const {
+    std::vector<int> pages;
+    for (const RecordedRequest& request : sandbox_.Requests()) {
+      const std::size_t at = request.target.find("pageNum=");
+      if (request.host != sandbox_.ShopHost(shop) || at == std::string::npos ||
+          request.target.find(marker) == std::string::npos) {
+        continue;
+      }
+      pages.push_back(std::stoi(request.target.substr(at + 8)));
+    }
+    std::sort(pages.begin(), pages.end());
+    return pages;
+  }
+
+  // Index of the category of `shop` with the most items, or with at most 20 when `single_page`.
+  std::size_t PickCategory(std::size_t shop, bool single_page) const {
+    const Catalogue& catalogue = sandbox_.GetCatalogue();
+    std::size_t best = 0;
+    for (std::size_t c = 0; c < catalogue.Shops()[shop].categories.size(); ++c) {
+      const std::size_t count = catalogue.ItemCount(shop, c);
+      if (single_page ? count <= Catalogue::kItemsPerPage
+                      : count > catalogue.ItemCount(shop, best)) {
+        best = c;
+        if (single_page) break;
+      }
+    }
+    return best;
+  }
+
+  Sandbox sandbox_;
+};
+
+TEST_F(ItemCollectorTest, WholeShopInEveryLayoutGivesEveryItemOnceWithItsPrice) {
+  const Catalogue& catalogue = sandbox_.GetCatalogue();
+  for (std::size_t shop = 0; shop < catalogue.Shops().size(); ++shop) {
+    SCOPED_TRACE(catalogue.Shops()[shop].name);
+    sandbox_.ClearRequests();
+    Collecting collecting(Settings());
+    collecting.Run(CollectionMode::kShop, ShopAddress(shop));
+
+    EXPECT_EQ(Sorted(collecting.store.Rows()), ExpectedRows(shop, Catalogue::kWholeShop));
+    const int pages = static_cast<int>(catalogue.PageCount(shop, Catalogue::kWholeShop));
+    std::vector<int> every_page(pages);
+    for (int p = 0; p < pages; ++p) every_page[p] = p + 1;
+    EXPECT_EQ(PagesRequested(shop, "/search.htm?&pageNum="), every_page);
+
+    const std::vector<std::string> lines = collecting.Messages();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0],
+              messages::MatchingItemsLine(std::to_string(catalogue.Shops()[shop].items.size())));
+    EXPECT_EQ(lines[1], messages::PageRangeLine(std::to_string(pages)));
+    EXPECT_EQ(collecting.CountMessages("  线程："), 2 * pages);
+    EXPECT_EQ(collecting.CountMessages("  线程：1  正在读取宝贝列表 第：  ") +
+                  collecting.CountMessages("  线程：2  正在读取宝贝列表 第：  ") +
+                  collecting.CountMessages("  线程：3  正在读取宝贝列表 第：  ") +
+                  collecting.CountMessages("  线程：4  正在读取宝贝列表 第：  ") +
+                  collecting.CountMessages("  线程：5  正在读取宝贝列表 第：  "),
+              pages);
+    const int done = collecting.CountMessages("  宝贝下载完成");
+    EXPECT_GE(done, 1);
+    EXPECT_LE(done, ItemCollector::kReaderCount);
+    EXPECT_EQ(lines.back(), messages::CollectionDoneLine(collecting.store.RowCount()));
+  }
+}
+
+TEST_F(ItemCollectorTest, CategoryByEveryAddressForm) {
+  const std::size_t shop = 1;
+  const std::size_t category = PickCategory(shop, false);
+  const std::string id = sandbox_.GetCatalogue().Shops()[shop].categories[category].category_id;
+  const std::string host = "http://" + sandbox_.ShopHost(shop);
+  ASSERT_GT(sandbox_.GetCatalogue().PageCount(shop, category), 1u);
+  struct Form {
+    std::string address;
+    std::string reader_marker;  // what every page address the readers built holds
+  };
+  const Form forms[] = {
+      {host + "/search.htm?search=y&scid=" + id + "&viewType=grid",
+       "/search.htm?&search=y&scid=" + id + "&viewType=grid&orderType=_hotsell&pageNum="},
+      {host + "/search.htm?search=y&catId=" + id + "&viewType=grid",
+       "/search.htm?&search=y&catId=" + id + "&viewType=grid&orderType=_hotsell&pageNum="},
+      {host + "/category-" + id + ".htm", "&catId=" + id + "&"},
+      {host + "/category-" + id + "-456.htm", "&catId=" + id + "&"},
+      {host + "/search.htm?search=y&searcy_type=item&scid=" + id,
+       "/search.htm?search=y&searcy_type=item&scid=" + id + "&pageNum="},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.address);
+    sandbox_.ClearRequests();
+    Collecting collecting(Settings());
+    collecting.Run(CollectionMode::kList, form.address);
+    EXPECT_EQ(Sorted(collecting.store.Rows()), ExpectedRows(shop, category));
+    EXPECT_EQ(PagesRequested(shop, form.reader_marker).size(),
+              sandbox_.GetCatalogue().PageCount(shop, category));
+    EXPECT_EQ(
+        collecting.Messages()[1],
+        messages::PageRangeLine(std::to_string(sandbox_.GetCatalogue().PageCount(shop, category))));
+  }
+}
+
+TEST_F(ItemCollectorTest, UnrecognisedCategoryAddressesAreRefusedUnread) {
+  const std::string host = "http://" + sandbox_.ShopHost(0);
+  for (const std::string& address : {host + "/search.htm?scid=123&viewType=grid",
+                                     host + "/search.htm?search=y&scid=123", host + "/"}) {
+    SCOPED_TRACE(address);
+    sandbox_.ClearRequests();
+    Collecting collecting(Settings());
+    collecting.Run(CollectionMode::kList, address);
+    EXPECT_THAT(collecting.Messages(), ElementsAre(std::string(messages::kCategoryAddressWrong)));
+    EXPECT_EQ(sandbox_.RequestCount("shop"), 0u);
+    EXPECT_EQ(collecting.store.RowCount(), 0);
+  }
+}
+
+TEST_F(ItemCollectorTest, ShopAddressesWithoutAShopHostAreRefused) {
+  for (const std::string& address :
+       {"http://" + sandbox_.ShopHost(0), "http://" + sandbox_.ItemPageHost() + "/item.htm?id=5",
+        "http://" + sandbox_.TmallPageHost() + "/", std::string("shop.example/")}) {
+    SCOPED_TRACE(address);
+    Collecting collecting(Settings());
+    collecting.Run(CollectionMode::kShop, address);
+    EXPECT_THAT(collecting.Messages(), ElementsAre(std::string(messages::kShopAddressWrong)));
+  }
+  EXPECT_EQ(sandbox_.RequestCount("shop"), 0u);
+}
+
+TEST_F(ItemCollectorTest, EmptyFirstPageIsReportedAndCountedAsNothing) {
+  SandboxFaults faults;
+  faults.empty_answers = true;
+  sandbox_.SetFaults(faults);
+  Collecting shop(Settings());
+  shop.Run(CollectionMode::kShop, ShopAddress(0));
+  EXPECT_THAT(shop.Messages(),
+              ElementsAre(std::string(messages::kShopAddressWrong), messages::MatchingItemsLine(""),
+                          std::string(messages::kShopHasNoItems)));
+  Collecting category(Settings());
+  category.Run(CollectionMode::kList,
+               ShopAddress(0) + "search.htm?search=y&scid=" +
+                   sandbox_.GetCatalogue().Shops()[0].categories[0].category_id + "&x=1");
+  EXPECT_THAT(category.Messages(), ElementsAre(std::string(messages::kCategoryPageEmpty),
+                                               messages::MatchingItemsLine(""),
+                                               std::string(messages::kCategoryHasNoItems)));
+}
+
+TEST_F(ItemCollectorTest, SinglePageCategoryIsReadByOneReaderAndFinishedOnce) {
+  const std::size_t shop = 2;
+  const std::size_t category = PickCategory(shop, true);
+  const CatalogueCategory& entry = sandbox_.GetCatalogue().Shops()[shop].categories[category];
+  ASSERT_LE(entry.items.size(), Catalogue::kItemsPerPage);
+  Collecting collecting(Settings());
+  collecting.Run(CollectionMode::kList, "http://" + sandbox_.ShopHost(shop) +
+                                            "/search.htm?search=y&catId=" + entry.category_id +
+                                            "&viewType=grid");
+  const std::vector<std::string> lines = collecting.Messages();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], messages::MatchingItemsLine(std::to_string(entry.items.size())));
+  EXPECT_EQ(lines[1], messages::PageRangeLine("1"));
+  const std::string reader = lines[2].substr(0, lines[2].find("  正在"));
+  EXPECT_EQ(lines[2], reader + "  正在读取宝贝列表 第：  1 /1 页\r\n");
+  EXPECT_EQ(lines[3], reader + "  读取成功，成功提取了：  " + std::to_string(entry.items.size()) +
+                          "  个宝贝\r\n");
+  EXPECT_EQ(lines[4], messages::CollectionDoneLine(static_cast<int>(entry.items.size())));
+}
+
+TEST_F(ItemCollectorTest, SingleItemPagesInEveryMarkerAndTitleForm) {
+  const Catalogue& catalogue = sandbox_.GetCatalogue();
+  std::vector<bool> seen(8, false);
+  Collecting collecting(Settings());
+  std::vector<ItemEntry> expected;
+  for (const CatalogueShop& shop : catalogue.Shops()) {
+    for (const CatalogueItem& item : shop.items) {
+      const int form = ItemMarkerForm(item) + 4 * ItemTitleForm(item);
+      if (seen[static_cast<std::size_t>(form)]) continue;
+      seen[static_cast<std::size_t>(form)] = true;
+      // Half of them from the Tmall item host.
+      const std::string host = form % 2 == 0 ? sandbox_.ItemPageHost() : sandbox_.TmallPageHost();
+      const std::string address = "http://" + host + "/item.htm?id=" + item.item_id;
+      collecting.Run(CollectionMode::kSingleItem, address);
+      expected.push_back({PageTitle(item), "", address, item.item_id});
+    }
+  }
+  ASSERT_EQ(std::count(seen.begin(), seen.end(), true), 8);
+  EXPECT_EQ(collecting.store.Rows(), expected);
+  EXPECT_THAT(collecting.Messages(), IsEmpty());
+}
+
+TEST_F(ItemCollectorTest, SpacesAroundAPastedAddressAreNotSent) {
+  const CatalogueItem& item = sandbox_.GetCatalogue().Shops()[1].items[3];
+  const std::string address =
+      " \u3000http://" + sandbox_.ItemPageHost() + "/item.htm?id=" + item.item_id + "  ";
+  Collecting single(Settings());
+  single.Run(CollectionMode::kSingleItem, address);
+  EXPECT_THAT(single.store.Rows(),
+              ElementsAre(ItemEntry{PageTitle(item), "", address, item.item_id}));
+
+  const std::size_t category = PickCategory(1, false);
+  Collecting list(Settings());
+  list.Run(CollectionMode::kList,
+           "  " + ShopAddress(1) + "search.htm?search=y&scid=" +
+               sandbox_.GetCatalogue().Shops()[1].categories[category].category_id + "&x=1  ");
+  EXPECT_EQ(Sorted(list.store.Rows()), ExpectedRows(1, category));
+}
+
+TEST_F(ItemCollectorTest, SingleItemWithoutNumberOrPageIsRefused) {
+  Collecting collecting(Settings());
+  collecting.Run(CollectionMode::kSingleItem,
+                 "http://" + sandbox_.ItemPageHost() + "/item.htm?id=999");
+  SandboxFaults faults;
+  faults.empty_answers = true;
+  sandbox_.SetFaults(faults);
+  collecting.Run(CollectionMode::kSingleItem,
+                 "http://" + sandbox_.ItemPageHost() +
+                     "/item.htm?id=" + sandbox_.GetCatalogue().Shops()[0].items[0].item_id);
+  EXPECT_THAT(collecting.Messages(), ElementsAre(std::string(messages::kItemNotRecognised),
+                                                 std::string(messages::kItemNotRecognised)));
+  EXPECT_EQ(collecting.store.RowCount(), 0);
+}
+
+TEST_F(ItemCollectorTest, BlankAddressOrNoModeDoesNothingAtAll) {
+  Collecting collecting(Settings());
+  for (const CollectionMode mode :
+       {CollectionMode::kSingleItem, CollectionMode::kList, CollectionMode::kShop}) {
+    collecting.Run(mode, "");
+    collecting.Run(mode, "   ");
+    collecting.Run(mode, "\u3000 \u3000");
+  }
+  collecting.Run(CollectionMode::kNone, ShopAddress(0));
+  EXPECT_TRUE(collecting.collector->Idle());
+  EXPECT_THAT(collecting.Messages(), IsEmpty());
+  EXPECT_EQ(collecting.store.RowCount(), 0);
+  EXPECT_TRUE(sandbox_.Requests().empty());
+  EXPECT_EQ(collecting.state.shop_enumeration(), ShopEnumeration{});
+}
+
+TEST_F(ItemCollectorTest, HostileShopDoesNotHoldAReader) {
+  Collecting collecting(Settings());
+  collecting.Run(CollectionMode::kShop, "http://" + sandbox_.HostileShopHost() + "/");
+  // Only the page of 100 000 links has items; the huge page, the trap and the noise have none.
+  EXPECT_EQ(collecting.store.RowCount(), 100000);
+  EXPECT_EQ(collecting.CountMessages("  线程："), 2 * static_cast<int>(kHostilePageCount));
+  EXPECT_EQ(collecting.store.Row(0).page_address.rfind("http://" + sandbox_.ItemPageHost(), 0), 0u);
+}
+
+TEST_F(ItemCollectorTest, ModeChangeWhileReadersRunEmptiesTheLaterPages) {
+  SandboxFaults faults;
+  faults.latency_ms = 20;
+  sandbox_.SetFaults(faults);
+  const std::size_t shop = 4;
+  const int pages =
+      static_cast<int>(sandbox_.GetCatalogue().PageCount(shop, Catalogue::kWholeShop));
+  Collecting collecting(Settings());
+  collecting.state.SetCollectionMode(CollectionMode::kShop);
+  collecting.collector->AddToList(ShopAddress(shop));
+  while (collecting.CountMessages("  线程：") < 4)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  collecting.state.SetCollectionMode(CollectionMode::kSingleItem);
+  collecting.collector->WaitUntilIdle();
+
+  // Every page is still claimed and reported, but pages claimed afterwards are not fetched.
+  EXPECT_EQ(
+      collecting.CountMessages("  线程：1  正在") + collecting.CountMessages("  线程：2  正在") +
+          collecting.CountMessages("  线程：3  正在") +
+          collecting.CountMessages("  线程：4  正在") + collecting.CountMessages("  线程：5  正在"),
+      pages);
+  const std::size_t fetched = PagesRequested(shop, "pageNum=").size();
+  EXPECT_LT(fetched, static_cast<std::size_t>(pages));
+  EXPECT_GT(collecting.store.RowCount(), 0);
+  EXPECT_LE(collecting.store.RowCount(), static_cast<int>(fetched * Catalogue::kItemsPerPage));
+}
+
+TEST_F(ItemCollectorTest, SecondPressRestartsTheEnumerationWithFiveMoreReaders) {
+  SandboxFaults faults;
+  faults.latency_ms = 20;
+  sandbox_.SetFaults(faults);
+  Collecting collecting(Settings());
+  collecting.state.SetCollectionMode(CollectionMode::kShop);
+  collecting.collector->AddToList(ShopAddress(4));
+  while (collecting.CountMessages("  线程：") < 4)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  collecting.collector->AddToList(ShopAddress(2));
+  collecting.collector->WaitUntilIdle();
+
+  // The second shop is read whole, each of its pages once; the first stops part-way.
+  const std::vector<ItemEntry> rows = collecting.store.Rows();
+  for (const ItemEntry& expected : ExpectedRows(2, Catalogue::kWholeShop)) {
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), expected), 1) << expected.item_id;
+  }
+  EXPECT_EQ(PagesRequested(2, "pageNum=").size(),
+            sandbox_.GetCatalogue().PageCount(2, Catalogue::kWholeShop));
+  EXPECT_LT(PagesRequested(4, "pageNum=").size(),
+            sandbox_.GetCatalogue().PageCount(4, Catalogue::kWholeShop));
+  EXPECT_THAT(collecting.Messages(),
+              Contains(messages::PageRangeLine(
+                  std::to_string(sandbox_.GetCatalogue().PageCount(2, Catalogue::kWholeShop)))));
+}
+
+// A shop of our own: two UTF-8 pages that both list the same item, with a zero byte inside.
+class OwnShop {
+ public:
+  OwnShop() {
+    server_.Get("/search.htm", [](const httplib::Request& request, httplib::Response& response) {
+      const std::string page =
+          request.has_param("pageNum") ? request.get_param_value("pageNum") : "1";
+      std::string body =
+          "<html><head><meta charset=\"utf-8\"><title>店</title></head><body>"
+          "<span class=\"page-info\">" +
+          page + "/2</span>排序";
+      body += '\0';
+      body +=
+          "<a class=\"item-name\" href=\"http://x/item.htm?id=777\" target=\"_blank\">同一件 ✓</a>"
+          "<span class=\"c-price\">7.70</span> 到第</body></html>";
+      response.set_content(body, "text/html; charset=utf-8");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~OwnShop() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST(ItemCollectorOwnShopTest, SameItemOnTwoPagesIsAddedTwiceFromUtfEightPages) {
+  OwnShop shop;
+  Collecting collecting({"item.example", "tmall.example", 20});
+  collecting.Run(CollectionMode::kShop, shop.Address());
+  const ItemEntry row{"同一件 ✓", "7.70", "http://item.example/item.htm?id=777", "777"};
+  EXPECT_THAT(collecting.store.Rows(), ElementsAre(row, row));
+  EXPECT_EQ(collecting.collector->Progress().pages_read, 2);
+  EXPECT_EQ(collecting.collector->Progress().page_count, 2);
+  EXPECT_EQ(collecting.collector->Progress().items_found, 2);
+}
+
+}  // namespace
+}  // namespace pelmora

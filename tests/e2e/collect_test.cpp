@@ -1,0 +1,124 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "listio/list_file.h"
+#include "sandbox/catalogue.h"
+#include "sandbox/sandbox.h"
+#include "support/temporary_folder.h"
+
+namespace pelmora {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::ReadFile;
+using testing::TemporaryFolder;
+
+struct CliResult {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+class CollectCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sandbox_.Start());
+    ASSERT_TRUE(sandbox_.WriteRunDirectory(run_dir_.path()));
+  }
+
+  // Runs the built pelmora-cli with the sandbox's run directory; the words must not need quoting.
+  CliResult Cli(const std::vector<std::string>& words) {
+    std::string command = std::string(PELMORA_CLI_PATH) + " --run-dir " + run_dir_.path().string();
+    for (const std::string& word : words) command += " '" + word + "'";
+    const auto out = run_dir_ / "out.txt";
+    const auto err = run_dir_ / "err.txt";
+    command += " > " + out.string() + " 2> " + err.string();
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+  }
+
+  std::vector<ItemEntry> ListRows() const { return ParseListFile(ReadFile(list_)); }
+
+  Sandbox sandbox_;
+  TemporaryFolder run_dir_;
+  std::filesystem::path list_ = run_dir_ / "list.txt";
+};
+
+TEST_F(CollectCommandTest, CallsAccumulateInTheListFile) {
+  const CatalogueShop& shop = sandbox_.GetCatalogue().Shops()[2];
+  const CliResult first = Cli({"collect", "--mode", "shop", "--list", list_.string(),
+                               "http://" + sandbox_.ShopHost(2) + "/"});
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_THAT(first.err,
+              HasSubstr("  共搜索到：" + std::to_string(shop.items.size()) + " 个商品\r\n"));
+  EXPECT_THAT(first.err, HasSubstr("  宝贝下载完成 【共提取了：  " +
+                                   std::to_string(shop.items.size()) + "  个宝贝】\r\n"));
+  const std::vector<ItemEntry> after_shop = ListRows();
+  ASSERT_EQ(after_shop.size(), shop.items.size());
+
+  const CatalogueItem& one = sandbox_.GetCatalogue().Shops()[0].items[0];
+  const CatalogueItem& two = sandbox_.GetCatalogue().Shops()[3].items[1];
+  const std::string item_base = "http://" + sandbox_.ItemPageHost() + "/item.htm?id=";
+  const CliResult second = Cli({"collect", "--list", list_.string(), "--mode", "item",
+                                item_base + one.item_id, item_base + two.item_id});
+  ASSERT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_THAT(second.out, HasSubstr("2 items added"));
+
+  const std::vector<ItemEntry> rows = ListRows();
+  ASSERT_EQ(rows.size(), shop.items.size() + 2);
+  EXPECT_TRUE(std::equal(after_shop.begin(), after_shop.end(), rows.begin()));
+  EXPECT_EQ(rows[rows.size() - 2],
+            (ItemEntry{PageTitle(one), "", item_base + one.item_id, one.item_id}));
+  EXPECT_EQ(rows.back(), (ItemEntry{PageTitle(two), "", item_base + two.item_id, two.item_id}));
+}
+
+TEST_F(CollectCommandTest, NothingFoundStillSucceeds) {
+  const CliResult result = Cli({"collect", "--mode", "list", "--list", list_.string(),
+                                "http://" + sandbox_.ShopHost(0) + "/search.htm?scid=1"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_THAT(result.err, HasSubstr("  分类地址输入不正确，未识别到宝贝！\r\n"));
+  EXPECT_TRUE(std::filesystem::exists(list_));
+  EXPECT_TRUE(ListRows().empty());
+}
+
+TEST_F(CollectCommandTest, BadArgumentsExitWithTwo) {
+  const std::string list = list_.string();
+  const std::vector<std::vector<std::string>> cases = {
+      {"collect"},
+      {"collect", "--mode", "shop", "--list", list},
+      {"collect", "--mode", "all", "--list", list, "http://a/"},
+      {"collect", "--mode", "shop", "http://a/"},
+      {"collect", "--list", list, "http://a/"},
+      {"collect", "--mode", "shop", "--list", list, "--fast", "http://a/"},
+      {"collect", "--mode", "shop", "--list"},
+  };
+  for (const auto& words : cases) {
+    const CliResult result = Cli(words);
+    EXPECT_EQ(result.exit_code, 2) << words.size();
+    EXPECT_THAT(result.err, HasSubstr("usage: pelmora-cli"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(list_));
+  EXPECT_EQ(sandbox_.RequestCount("shop"), 0u);
+}
+
+TEST_F(CollectCommandTest, UnreadableOrUnwritableListExitsWithOne) {
+  const std::string shop = "http://" + sandbox_.ShopHost(2) + "/";
+  const CliResult unreadable =
+      Cli({"collect", "--mode", "shop", "--list", run_dir_.path().string(), shop});
+  EXPECT_EQ(unreadable.exit_code, 1);
+  EXPECT_THAT(unreadable.err, HasSubstr("cannot read"));
+  const CliResult unwritable =
+      Cli({"collect", "--mode", "shop", "--list", (run_dir_ / "missing/list.txt").string(), shop});
+  EXPECT_EQ(unwritable.exit_code, 1);
+  EXPECT_THAT(unwritable.err, HasSubstr("cannot write"));
+  // Neither read a page.
+  EXPECT_EQ(sandbox_.RequestCount("shop"), 0u);
+}
+
+}  // namespace
+}  // namespace pelmora
