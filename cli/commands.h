@@ -19,5 +19,6 @@ inline constexpr int kExitBadArguments = 2;
 // Each command takes the words after its name and returns the process's exit code.
 int RunCredentials(const std::vector<std::string>& args, const GlobalOptions& options);
 int RunCollect(const std::vector<std::string>& args, const GlobalOptions& options);
+int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& options);
 
 }  // namespace pelmora::cli

@@ -19,13 +19,15 @@ struct Command {
 constexpr std::array kCommands = {
     Command{"credentials", pelmora::cli::RunCredentials},
     Command{"collect", pelmora::cli::RunCollect},
+    Command{"generate", pelmora::cli::RunGenerate},
 };
 
 int Usage() {
   std::cerr << "usage: pelmora-cli [--run-dir DIR] COMMAND [ARGUMENTS...]\n"
                "commands:\n"
                "  credentials encode APP_KEY APP_SECRET\n"
-               "  collect --mode item|list|shop --list FILE ADDRESS...\n";
+               "  collect --mode item|list|shop --list FILE ADDRESS...\n"
+               "  generate --list FILE [--out PACKAGE.csv] [--remaining FILE]\n";
   return pelmora::cli::kExitBadArguments;
 }
 

@@ -1,0 +1,231 @@
+// Whole generation jobs against the sandbox: 1000 items at 0 ms and at 20 ms latency per request.
+// Reports the wall time beside its floor (requests per item x latency x items / 5 workers), the
+// CPU time per item and the peak memory. The sandbox runs in a child process, so the CPU time and
+// the memory are the job's alone.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/model/app_state.h"
+#include "app/model/ini_file.h"
+#include "app/model/memory_activity_log.h"
+#include "app/model/memory_item_store.h"
+#include "app/model/service_settings.h"
+#include "app/model/settings.h"
+#include "detail/credential_list.h"
+#include "detail/item_detail_client.h"
+#include "net/http_requester.h"
+#include "net/page_fetcher.h"
+#include "package/generation_job.h"
+#include "package/picture_downloader.h"
+#include "sandbox/catalogue.h"
+#include "sandbox/sandbox.h"
+
+namespace pelmora {
+namespace {
+
+constexpr std::size_t kItems = 1000;
+
+double Seconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+// User and system CPU time of this process so far.
+std::pair<double, double> CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return {Seconds(usage.ru_utime), Seconds(usage.ru_stime)};
+}
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in kilobytes
+}
+
+// A folder of its own below the temporary folder, removed afterwards.
+struct ScratchFolder {
+  ScratchFolder() {
+    std::random_device random;
+    path = std::filesystem::temp_directory_path() / ("pelmora-bench-" + std::to_string(random()));
+    std::filesystem::create_directories(path);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::filesystem::path path;
+};
+
+// The sandbox in a forked child, driven over two pipes with one-line commands: "run DIR LATENCY"
+// writes DIR's services.ini, sets the latency and forgets the requests; "count" answers the
+// number of requests since; "quit" ends it.
+class SandboxProcess {
+ public:
+  SandboxProcess() {
+    int to_child[2];
+    int from_child[2];
+    if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(to_child[1]);
+      close(from_child[0]);
+      Serve(to_child[0], from_child[1]);
+      _exit(0);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    to_child_ = to_child[1];
+    from_child_ = from_child[0];
+  }
+  ~SandboxProcess() {
+    if (pid_ <= 0) return;
+    Ask("quit");
+    waitpid(pid_, nullptr, 0);
+  }
+
+  // The child's answer to one command; "" when it is gone.
+  std::string Ask(const std::string& command) {
+    const std::string line = command + "\n";
+    if (write(to_child_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "";
+    std::string answer;
+    char c = 0;
+    while (read(from_child_, &c, 1) == 1 && c != '\n') answer += c;
+    return answer;
+  }
+
+ private:
+  static void Serve(int in, int out) {
+    Sandbox sandbox;
+    const bool started = sandbox.Start();
+    FILE* commands = fdopen(in, "r");
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, commands) != nullptr) {
+      const std::string command(buffer, std::strlen(buffer) - 1);
+      std::string answer = "ok";
+      if (!started) {
+        answer = "failed";
+      } else if (command.starts_with("run ")) {
+        const std::size_t space = command.rfind(' ');
+        SandboxFaults faults;
+        faults.latency_ms = std::stoi(command.substr(space + 1));
+        if (!sandbox.WriteRunDirectory(command.substr(4, space - 4))) answer = "failed";
+        sandbox.SetFaults(faults);
+        sandbox.ClearRequests();
+      } else if (command == "count") {
+        answer = std::to_string(sandbox.Requests().size());
+      } else if (command == "quit") {
+        answer = "bye";
+      }
+      answer += "\n";
+      if (write(out, answer.data(), answer.size()) < 0 || command == "quit") break;
+    }
+  }
+
+  pid_t pid_ = -1;
+  int to_child_ = -1;
+  int from_child_ = -1;
+};
+
+void BM_GenerateJob(benchmark::State& state) {
+  const int latency_ms = static_cast<int>(state.range(0));
+  SandboxProcess sandbox;
+  // The same seed gives the child's catalogue, so the list can be made here.
+  const Catalogue catalogue(SandboxOptions{}.seed);
+  std::vector<ItemEntry> rows;
+  for (const CatalogueShop& shop : catalogue.Shops()) {
+    for (const CatalogueItem& item : shop.items) {
+      if (rows.size() < kItems) rows.push_back({item.title, item.price, "", item.item_id});
+    }
+  }
+
+  double wall_seconds = 0;
+  double user_seconds = 0;
+  double system_seconds = 0;
+  std::size_t requests = 0;
+  int successes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ScratchFolder folder;
+    if (sandbox.Ask("run " + folder.path.string() + " " + std::to_string(latency_ms)) != "ok") {
+      state.SkipWithError("the sandbox did not start");
+      return;
+    }
+    const ServiceSettings services = ServiceSettings::Load(folder.path);
+    const HttpRequester requester(services.request_timeout_seconds);
+    const PageFetcher fetcher(services.fetch_timeout_seconds);
+    MemoryActivityLog log;
+    MemoryItemStore store;
+    store.AppendRows(rows);
+    Settings settings;
+    settings.Load(IniFile(folder.path / "options/options.ini"));
+    AppState app_state;
+    app_state.SetSavePath((folder.path / "package.csv").string());
+    const ItemDetailClient client(LoadCredentials(requester, services.provisioning_address),
+                                  services, fetcher, log);
+    const PictureDownloader downloader(requester, fetcher, settings, log);
+
+    std::mutex mutex;
+    std::condition_variable idle_changed;
+    bool idle = false;
+    JobCallbacks callbacks;
+    callbacks.on_completion = [&](const JobTotals& totals) { successes = totals.successes; };
+    callbacks.on_running_changed = [&](bool running) {
+      std::lock_guard lock(mutex);
+      idle = !running;
+      idle_changed.notify_all();
+    };
+    GenerationJob job(store, log, settings, app_state, client, downloader, services, callbacks);
+    const std::size_t requests_before = std::stoul(sandbox.Ask("count"));
+    state.ResumeTiming();
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto [user_start, system_start] = CpuSeconds();
+    job.StartJob();
+    {
+      std::unique_lock lock(mutex);
+      idle_changed.wait(lock, [&] { return idle; });
+    }
+    const auto [user_end, system_end] = CpuSeconds();
+    user_seconds += user_end - user_start;
+    system_seconds += system_end - system_start;
+    wall_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    state.PauseTiming();
+    requests += std::stoul(sandbox.Ask("count")) - requests_before;
+    state.ResumeTiming();
+  }
+
+  const double runs = static_cast<double>(state.iterations());
+  const double items = static_cast<double>(kItems) * runs;
+  const double requests_per_item = static_cast<double>(requests) / items;
+  const double floor_seconds = requests_per_item * latency_ms / 1000.0 * kItems /
+                               static_cast<double>(GenerationJob::kWorkerCount);
+  state.counters["items_per_s"] = items / wall_seconds;
+  state.counters["requests_per_item"] = requests_per_item;
+  state.counters["wall_s"] = wall_seconds / runs;
+  state.counters["floor_s"] = floor_seconds;
+  if (floor_seconds > 0) state.counters["wall_over_floor"] = wall_seconds / runs / floor_seconds;
+  state.counters["cpu_ms_per_item"] = (user_seconds + system_seconds) * 1000.0 / items;
+  state.counters["user_ms_per_item"] = user_seconds * 1000.0 / items;
+  state.counters["peak_mb"] = PeakMegabytes();
+  state.counters["successes"] = successes;
+}
+
+BENCHMARK(BM_GenerateJob)->Arg(0)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+}  // namespace pelmora
+
+BENCHMARK_MAIN();

@@ -1,0 +1,264 @@
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "app/model/app_state.h"
+#include "app/model/ini_file.h"
+#include "app/model/memory_activity_log.h"
+#include "app/model/memory_item_store.h"
+#include "app/model/run_paths.h"
+#include "app/model/service_settings.h"
+#include "app/model/settings.h"
+#include "cli/commands.h"
+#include "cli/messages.h"
+#include "detail/credential_list.h"
+#include "detail/item_detail_client.h"
+#include "listio/list_file.h"
+#include "listio/messages.h"
+#include "listio/save_path.h"
+#include "net/http_requester.h"
+#include "net/page_fetcher.h"
+#include "package/generation_job.h"
+#include "package/job_messages.h"
+#include "package/picture_downloader.h"
+
+namespace pelmora::cli {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct GenerateArguments {
+  std::filesystem::path list;
+  std::optional<std::filesystem::path> out;
+  std::optional<std::filesystem::path> remaining;
+};
+
+std::optional<GenerateArguments> ParseArguments(const std::vector<std::string>& args) {
+  GenerateArguments parsed;
+  bool have_list = false;
+  for (std::size_t i = 0; i < args.size(); i += 2) {
+    if (i + 1 >= args.size() || args[i + 1].empty()) return std::nullopt;
+    const std::string& value = args[i + 1];
+    if (args[i] == "--list" && !have_list) {
+      parsed.list = value;
+      have_list = true;
+    } else if (args[i] == "--out" && !parsed.out) {
+      parsed.out = value;
+    } else if (args[i] == "--remaining" && !parsed.remaining) {
+      parsed.remaining = value;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!have_list) return std::nullopt;
+  return parsed;
+}
+
+std::string MinutesAndSeconds(double seconds) {
+  const long whole = std::lround(seconds);
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+  return text;
+}
+
+// Writes the record lines to stderr; on a terminal a progress line stays below them.
+class ProgressReporter {
+ public:
+  explicit ProgressReporter(bool terminal) : terminal_(terminal), start_(Clock::now()) {}
+
+  void PrintLine(const std::string& line) {
+    std::lock_guard lock(mutex_);
+    if (terminal_ && bar_shown_) std::fputs("\r\033[K", stderr);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    if (terminal_) DrawBar();
+    std::fflush(stderr);
+  }
+
+  void Update(const JobProgress& progress) {
+    std::lock_guard lock(mutex_);
+    // Workers report from their own threads; a late report of fewer rows changes nothing.
+    if (progress.done < progress_.done) return;
+    progress_ = progress;
+    Redraw();
+  }
+
+  // Keeps the elapsed time current while nothing else happens.
+  void Tick() {
+    std::lock_guard lock(mutex_);
+    Redraw();
+  }
+
+  void Finish() {
+    std::lock_guard lock(mutex_);
+    if (terminal_ && bar_shown_) std::fputs("\n", stderr);
+    bar_shown_ = false;
+    std::fflush(stderr);
+  }
+
+ private:
+  void Redraw() {
+    if (!terminal_) return;
+    if (bar_shown_) std::fputs("\r\033[K", stderr);
+    DrawBar();
+    std::fflush(stderr);
+  }
+
+  void DrawBar() {
+    constexpr int kWidth = 30;
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
+    const int total = progress_.total;
+    const int filled = total > 0 ? progress_.done * kWidth / total : 0;
+    std::string bar(static_cast<std::size_t>(filled), '#');
+    bar.append(static_cast<std::size_t>(kWidth - filled), '.');
+    std::string text = "[" + bar + "] " + std::to_string(progress_.done) + "/" +
+                       std::to_string(total) + ", " + std::to_string(progress_.failures) +
+                       " failed, " + MinutesAndSeconds(elapsed) + " elapsed";
+    if (progress_.done > 0 && progress_.done < total) {
+      text += ", about " + MinutesAndSeconds(elapsed / progress_.done * (total - progress_.done)) +
+              " left";
+    }
+    std::fputs(text.c_str(), stderr);
+    bar_shown_ = true;
+  }
+
+  const bool terminal_;
+  const Clock::time_point start_;
+  std::mutex mutex_;
+  JobProgress progress_;
+  bool bar_shown_ = false;
+};
+
+int Usage() {
+  std::cerr << kGenerateUsage;
+  return kExitBadArguments;
+}
+
+}  // namespace
+
+int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& options) {
+  const std::optional<GenerateArguments> arguments = ParseArguments(args);
+  if (!arguments) return Usage();
+  // The package's place is checked first, not found out after the whole job has run.
+  std::optional<ChosenSavePath> chosen;
+  if (arguments->out) {
+    std::error_code error;
+    chosen = ChooseSavePath(std::filesystem::absolute(*arguments->out, error).string());
+    if (!chosen->valid) {
+      std::cerr << listio_text::kBadFileName << "\n";
+      return kExitBadArguments;
+    }
+    if (!std::filesystem::is_directory(chosen->target.save_folder, error)) {
+      std::cerr << kNoPackageFolder;
+      return kExitFileError;
+    }
+  }
+
+  // Ctrl-C is taken by sigtimedwait below; every thread started from here on inherits the mask.
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
+
+  const std::optional<std::filesystem::path> run_directory =
+      ResolveRunDirectory(options.run_directory, options.executable_folder);
+  if (!run_directory) {
+    std::cerr << kNoRunDirectory;
+    return kExitFileError;
+  }
+  const ServiceSettings services = ServiceSettings::Load(*run_directory);
+  const HttpRequester requester(services.request_timeout_seconds);
+  const PageFetcher fetcher(services.fetch_timeout_seconds);
+
+  CredentialList credentials = LoadCredentials(requester, services.provisioning_address);
+  if (credentials.empty()) {
+    std::cerr << kCredentialsFailed;
+    return kExitFileError;
+  }
+
+  Settings settings;
+  settings.Load(IniFile(*run_directory / "options" / "options.ini"));
+
+  MemoryItemStore store;
+  if (!ImportList(store, arguments->list)) {
+    std::cerr << listio_text::kImportFailed << "\n";
+    return kExitFileError;
+  }
+
+  AppState app_state;
+  if (chosen) {
+    app_state.SetSavePath(chosen->path, chosen->target);
+  } else {
+    app_state.SetSavePath(DefaultSavePath(*run_directory));
+  }
+
+  ProgressReporter reporter(isatty(STDERR_FILENO) != 0);
+  MemoryActivityLog log;
+  log.AddObserver([&reporter](const std::string& line) { reporter.PrintLine(line); });
+
+  const ItemDetailClient client(std::move(credentials), services, fetcher, log);
+  const PictureDownloader downloader(requester, fetcher, settings, log);
+
+  std::atomic<bool> idle = false;
+  std::optional<JobTotals> totals;
+  std::mutex totals_mutex;
+  JobCallbacks callbacks;
+  callbacks.on_message = [](const std::string& text) { std::cerr << text << "\n"; };
+  callbacks.on_progress = [&reporter](const JobProgress& progress) { reporter.Update(progress); };
+  callbacks.on_completion = [&](const JobTotals& job_totals) {
+    std::lock_guard lock(totals_mutex);
+    totals = job_totals;
+  };
+  callbacks.on_running_changed = [&idle](bool running) {
+    if (!running) idle = true;
+  };
+
+  bool started = false;
+  {
+    GenerationJob job(store, log, settings, app_state, client, downloader, services, callbacks);
+    started = job.StartJob();
+    if (started) reporter.Update({0, 0, job.Totals().total});
+    int interrupts = 0;
+    while (started && !idle) {
+      const timespec wait{0, 200'000'000};
+      if (sigtimedwait(&interrupt, nullptr, &wait) == SIGINT) {
+        ++interrupts;
+        // The first Ctrl-C keeps what is finished; a second one drops it.
+        if (job.StopJob(interrupts == 1)) {
+          reporter.PrintLine(interrupts == 1 ? kStoppingWithWrite : kStoppingWithoutWrite);
+        }
+      }
+      reporter.Tick();
+    }
+  }
+  reporter.Finish();
+  if (!started && store.RowCount() == 0) std::cerr << kEmptyList;
+
+  int exit_code = kExitFileError;
+  {
+    std::lock_guard lock(totals_mutex);
+    if (totals) {
+      std::cout << job_text::kTotalLabel << totals->total << "\n"
+                << job_text::kSuccessLabel << totals->successes << "\n"
+                << job_text::kFailureLabel << totals->failures << "\n";
+      if (totals->written) exit_code = 0;
+    }
+  }
+  if (arguments->remaining && !ExportList(store, *arguments->remaining)) {
+    std::cerr << listio_text::kExportFailed << "\n";
+    exit_code = kExitFileError;
+  }
+  return exit_code;
+}
+
+}  // namespace pelmora::cli

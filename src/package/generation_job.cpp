@@ -1,0 +1,272 @@
+#include "package/generation_job.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "detail/regex_helper.h"
+#include "detail/xml_document.h"
+#include "package/item_record.h"
+#include "package/job_messages.h"
+#include "package/package_file.h"
+
+namespace pelmora {
+
+GenerationJob::GenerationJob(ItemStore& store, ActivityLog& log, const Settings& settings,
+                             const AppState& app_state, const ItemDetailClient& client,
+                             const PictureDownloader& downloader, const ServiceSettings& services,
+                             JobCallbacks callbacks)
+    : store_(store),
+      log_(log),
+      settings_(settings),
+      app_state_(app_state),
+      client_(client),
+      downloader_(downloader),
+      services_(services),
+      callbacks_(std::move(callbacks)) {}
+
+GenerationJob::~GenerationJob() {
+  {
+    std::lock_guard lock(mutex_);
+    // The workers still running leave without finishing the job.
+    if (phase_ == Phase::kRunning || phase_ == Phase::kStopping) phase_ = Phase::kIdle;
+    stop_source_.request_stop();
+  }
+  workers_.clear();
+}
+
+bool GenerationJob::StartJob() {
+  {
+    std::lock_guard lock(mutex_);
+    if (phase_ != Phase::kIdle) return false;
+  }
+  const int row_count = store_.RowCount();
+  if (row_count == 0) return false;
+  const std::string save_path = app_state_.save_path();
+  if (save_path.empty()) {
+    if (callbacks_.on_message) callbacks_.on_message(job_text::kEmptySavePath);
+    return false;
+  }
+  if (row_count > kRowLimit) {
+    if (callbacks_.on_message) callbacks_.on_message(job_text::kTooManyRows);
+    return false;
+  }
+
+  store_.DeleteRowsIf([](const ItemEntry& entry) { return entry.item_id.empty(); });
+  // Only the rows this job copies may leave the list at its end.
+  for (const int row : store_.SelectedRows()) store_.SelectRow(row, false);
+  const int total = store_.RowCount();
+  log_.AppendRecord(job_text::CleanUpLine(total));
+
+  // The workers of the last job have left their loops; this only waits for their threads' ends.
+  workers_.clear();
+  const SaveTarget target = app_state_.save_target();
+  {
+    std::lock_guard lock(mutex_);
+    phase_ = Phase::kRunning;
+    total_ = total;
+    cursor_ = 0;
+    finished_workers_ = 0;
+    successes_ = 0;
+    failures_ = 0;
+    done_ = 0;
+    written_ = false;
+    write_on_stop_ = false;
+    rows_.clear();
+    save_path_ = save_path;
+    save_target_ = target;
+    stop_source_ = std::stop_source();
+  }
+  {
+    std::lock_guard lock(pause_mutex_);
+    paused_ = false;
+  }
+
+  std::error_code ignored;
+  std::filesystem::create_directory(target.save_folder + target.save_base_name, ignored);
+
+  SetRunning(true);
+  const std::stop_token stop = stop_source_.get_token();
+  for (int n = 1; n <= kWorkerCount; ++n) {
+    workers_.emplace_back([this, n, stop] { RunWorker(n, stop); });
+  }
+  return true;
+}
+
+bool GenerationJob::TogglePause() {
+  bool paused = false;
+  {
+    std::lock_guard lock(pause_mutex_);
+    paused_ = !paused_;
+    paused = paused_;
+  }
+  pause_changed_.notify_all();
+  return paused;
+}
+
+std::string_view GenerationJob::PauseCaption() const {
+  std::lock_guard lock(pause_mutex_);
+  return paused_ ? job_text::kResumeCaption : job_text::kPauseCaption;
+}
+
+bool GenerationJob::StopJob(bool write_finished) {
+  std::lock_guard lock(mutex_);
+  if (phase_ == Phase::kStopping) {
+    // A later "stop without writing" overrules an earlier answer; never the other way round.
+    if (!write_finished) write_on_stop_ = false;
+    return true;
+  }
+  if (phase_ != Phase::kRunning) return false;
+  phase_ = Phase::kStopping;
+  write_on_stop_ = write_finished;
+  // From here on no worker adds a row (each tests the phase under this lock before it adds), so
+  // what is written is exactly what was finished now.
+  stop_source_.request_stop();
+  return true;
+}
+
+bool GenerationJob::running() const {
+  std::lock_guard lock(mutex_);
+  return phase_ != Phase::kIdle;
+}
+
+JobTotals GenerationJob::Totals() const {
+  std::lock_guard lock(mutex_);
+  return {total_, successes_, failures_, written_};
+}
+
+bool GenerationJob::PassPauseGate(std::stop_token stop) {
+  std::unique_lock lock(pause_mutex_);
+  pause_changed_.wait(lock, stop, [this] { return !paused_; });
+  return !stop.stop_requested();
+}
+
+void GenerationJob::RunWorker(int worker_number, std::stop_token stop) {
+  XmlDocument document;
+  RegexHelper regex;
+  int credential_cursor = 0;
+  int row = 0;
+  SaveTarget target;
+  int total = 0;
+  {
+    std::lock_guard lock(mutex_);
+    target = save_target_;
+    total = total_;
+  }
+
+  while (PassPauseGate(stop)) {
+    {
+      std::lock_guard lock(mutex_);
+      if (phase_ != Phase::kRunning || cursor_ >= total_) break;
+      row = ++cursor_;
+    }
+    const ItemEntry entry = store_.Row(row - 1);
+    log_.AppendRecord(job_text::StartItemLine(worker_number, row, total, entry.title));
+
+    const ItemProgress progress{worker_number, row, total};
+    client_.FetchWithRotation(entry.item_id, row, worker_number, document, credential_cursor, stop);
+    if (!PassPauseGate(stop)) break;
+    ItemRecord record = BuildItemRecord(progress, entry.item_id, document, settings_, log_);
+    if (!PassPauseGate(stop)) break;
+    downloader_.DownloadPictures(progress, record, document, regex, target, stop);
+    if (stop.stop_requested()) break;
+
+    bool added = false;
+    JobProgress now;
+    {
+      const int layout = settings_.package_format() == 4 ? 4 : 5;
+      const std::string package_row =
+          record.title.empty() ? "" : FormatRow(record, layout, services_.tmall_page_host);
+      std::lock_guard lock(mutex_);
+      if (phase_ != Phase::kRunning) break;
+      if (!package_row.empty()) {
+        rows_ += package_row;
+        ++successes_;
+        added = true;
+      }
+      ++done_;
+      now = {done_, done_ - successes_, total_};
+    }
+    if (added) store_.SelectRow(row - 1, true);
+    log_.AppendRecord(job_text::ItemDoneLine(worker_number, row, total));
+    if (callbacks_.on_progress) callbacks_.on_progress(now);
+  }
+
+  Phase phase = Phase::kIdle;
+  bool write_on_stop = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (++finished_workers_ < kWorkerCount) return;
+    phase = phase_;
+    write_on_stop = write_on_stop_;
+    if (phase == Phase::kRunning || phase == Phase::kStopping) phase_ = Phase::kFinishing;
+  }
+  if (phase == Phase::kRunning) {
+    CompleteJob(worker_number, row);
+  } else if (phase == Phase::kStopping) {
+    FinishStoppedJob(write_on_stop);
+  }
+}
+
+void GenerationJob::CompleteJob(int worker_number, int last_row) {
+  JobTotals totals;
+  {
+    std::lock_guard lock(mutex_);
+    failures_ = total_ - successes_;
+    totals = {total_, successes_, failures_, false};
+  }
+  log_.AppendRecord(job_text::WritingLine(worker_number, last_row, totals.total, totals.successes,
+                                          totals.failures));
+  WriteAndConclude();
+}
+
+void GenerationJob::FinishStoppedJob(bool write_finished) {
+  if (write_finished) {
+    {
+      // Rows never started, and items abandoned in progress, count as failures.
+      std::lock_guard lock(mutex_);
+      failures_ = total_ - successes_;
+    }
+    WriteAndConclude();
+  } else {
+    SetRunning(false);
+  }
+}
+
+void GenerationJob::WriteAndConclude() {
+  std::string rows;
+  std::string save_path;
+  JobTotals totals;
+  {
+    std::lock_guard lock(mutex_);
+    rows = rows_;
+    save_path = save_path_;
+    totals = {total_, successes_, failures_, false};
+  }
+  const int layout = settings_.package_format() == 4 ? 4 : 5;
+  std::string failure_reason;
+  totals.written = WritePackage(rows, layout, save_path, failure_reason);
+  if (totals.written) {
+    log_.AppendRecord(job_text::kPackageWritten);
+    store_.DeleteSelectedRows();
+  } else {
+    // The rows stay in the list, so the user loses nothing to a file that is not there.
+    log_.AppendRecord(std::string(job_text::kPackageWriteFailed) + failure_reason + "\r\n");
+  }
+  {
+    std::lock_guard lock(mutex_);
+    written_ = totals.written;
+  }
+  if (callbacks_.on_completion) callbacks_.on_completion(totals);
+  SetRunning(false);
+}
+
+void GenerationJob::SetRunning(bool running) {
+  if (!running) {
+    std::lock_guard lock(mutex_);
+    phase_ = Phase::kIdle;
+  }
+  if (callbacks_.on_running_changed) callbacks_.on_running_changed(running);
+}
+
+}  // namespace pelmora

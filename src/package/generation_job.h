@@ -1,0 +1,131 @@
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "app/model/activity_log.h"
+#include "app/model/app_state.h"
+#include "app/model/item_store.h"
+#include "app/model/run_paths.h"
+#include "app/model/service_settings.h"
+#include "app/model/settings.h"
+#include "detail/item_detail_client.h"
+#include "package/picture_downloader.h"
+
+namespace pelmora {
+
+// What the completion window shows.
+struct JobTotals {
+  int total = 0;
+  int successes = 0;
+  int failures = 0;
+  bool written = false;  // the package file was written
+  friend bool operator==(const JobTotals&, const JobTotals&) = default;
+};
+
+// Rows finished so far (successful or not) and the failures among them.
+struct JobProgress {
+  int done = 0;
+  int failures = 0;
+  int total = 0;
+};
+
+// How the job talks to its front end. Every callback may run on a worker thread, never under the
+// job lock; a window carries them over to its UI thread. A callback may pause or stop the job but
+// must not start a new one before it has returned.
+struct JobCallbacks {
+  std::function<void(bool running)> on_running_changed;     // the controls' running or idle state
+  std::function<void(const std::string& text)> on_message;  // a message box titled "提示"
+  std::function<void(const JobTotals&)> on_completion;      // the completion window
+  std::function<void(const JobProgress&)> on_progress;      // after every finished row
+};
+
+// Turns the whole item list into one data package with five workers that share one cursor over
+// the list. Pause and stop are cooperative: a worker waits at its pause gate or leaves at its next
+// step, and a stop cancels its fetch in flight. Whatever ends the job (completion or a stop) is
+// carried out by the last worker to leave, so no caller ever waits for a worker.
+class GenerationJob {
+ public:
+  static constexpr int kWorkerCount = 5;
+  static constexpr int kRowLimit = 1000;
+
+  GenerationJob(ItemStore& store, ActivityLog& log, const Settings& settings,
+                const AppState& app_state, const ItemDetailClient& client,
+                const PictureDownloader& downloader, const ServiceSettings& services,
+                JobCallbacks callbacks = {});
+  // Abandons a running job (nothing is written) and waits for its workers.
+  ~GenerationJob();
+  GenerationJob(const GenerationJob&) = delete;
+  GenerationJob& operator=(const GenerationJob&) = delete;
+
+  // Checks the list and the save path, removes rows without an item number and starts the five
+  // workers. False when nothing started.
+  bool StartJob();
+  // Holds or releases every worker; returns true when the job is now paused.
+  bool TogglePause();
+  // Ends the job, writing the rows finished so far when `write_finished` (the user's answer to
+  // the window's question). A stop without writing can still overrule one with writing until
+  // the last worker has left. False when no job was running.
+  bool StopJob(bool write_finished);
+
+  bool running() const;
+  // "暂停" or "继续": the pause button's caption.
+  std::string_view PauseCaption() const;
+  // The counters of the running or the last job.
+  JobTotals Totals() const;
+
+ private:
+  enum class Phase { kIdle, kRunning, kStopping, kFinishing };
+
+  void RunWorker(int worker_number, std::stop_token stop);
+  // Holds the worker while the job is paused; false when it is to stop.
+  bool PassPauseGate(std::stop_token stop);
+  // Run by the worker that leaves fifth.
+  void CompleteJob(int worker_number, int last_row);
+  void FinishStoppedJob(bool write_finished);
+  // Writes the rows added so far; on success the successful rows leave the list. Then tells the
+  // front end the totals and that the job is idle.
+  void WriteAndConclude();
+  void SetRunning(bool running);
+
+  ItemStore& store_;
+  ActivityLog& log_;
+  const Settings& settings_;
+  const AppState& app_state_;
+  const ItemDetailClient& client_;
+  const PictureDownloader& downloader_;
+  const ServiceSettings& services_;
+  JobCallbacks callbacks_;
+
+  // The job lock.
+  mutable std::mutex mutex_;
+  Phase phase_ = Phase::kIdle;
+  int total_ = 0;
+  int cursor_ = 0;
+  int finished_workers_ = 0;
+  int successes_ = 0;
+  int failures_ = 0;
+  int done_ = 0;
+  bool written_ = false;
+  bool write_on_stop_ = false;
+  std::string rows_;
+  std::string save_path_;
+  SaveTarget save_target_;
+
+  std::stop_source stop_source_;  // shared by the workers of the current job
+
+  mutable std::mutex pause_mutex_;
+  std::condition_variable_any pause_changed_;
+  bool paused_ = false;
+
+  // Only the thread that starts jobs (and destroys this) touches the handles.
+  std::vector<std::jthread> workers_;
+};
+
+}  // namespace pelmora

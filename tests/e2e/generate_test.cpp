@@ -1,0 +1,336 @@
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/model/item_entry.h"
+#include "listio/list_file.h"
+#include "net/encoding.h"
+#include "sandbox/sandbox.h"
+#include "support/temporary_folder.h"
+
+extern char** environ;
+
+namespace pelmora {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+// A running pelmora-cli with its stdout and stderr going to files, or stderr to a terminal.
+class CliProcess {
+ public:
+  CliProcess(const std::vector<std::string>& args, const std::filesystem::path& folder,
+             const std::string& stderr_terminal = "")
+      : out_(folder / "stdout.txt"), err_(folder / "stderr.txt") {
+    std::vector<std::string> words = {PELMORA_CLI_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (stderr_terminal.empty()) {
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_terminal.c_str(),
+                                       O_RDWR | O_NOCTTY, 0);
+    }
+    EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
+  // The exit code; -1 when the program did not exit normally.
+  int Wait() {
+    int status = 0;
+    if (waitpid(pid_, &status, 0) != pid_) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void Interrupt() const { kill(pid_, SIGINT); }
+
+  std::string Stdout() const { return testing::ReadFile(out_); }
+  std::string Stderr() const { return testing::ReadFile(err_); }
+
+ private:
+  std::filesystem::path out_;
+  std::filesystem::path err_;
+  pid_t pid_ = -1;
+};
+
+int Count(const std::string& text, const std::string& needle) {
+  int count = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos;
+       at = text.find(needle, at + needle.size())) {
+    ++count;
+  }
+  return count;
+}
+
+std::string CompletionLines(int total, int successes, int failures) {
+  return "下载总数： " + std::to_string(total) + "\n成功下载： " + std::to_string(successes) +
+         "\n下载失败： " + std::to_string(failures) + "\n";
+}
+
+class GenerateTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sandbox_ = new Sandbox();
+    ASSERT_TRUE(sandbox_->Start());
+  }
+  static void TearDownTestSuite() { delete sandbox_; }
+
+  void SetUp() override {
+    sandbox_->SetFaults({});
+    sandbox_->ClearRequests();
+    ASSERT_TRUE(sandbox_->WriteRunDirectory(run_dir_));
+  }
+
+  // The first `count` catalogue items as a list file, then `extra`.
+  std::vector<ItemEntry> WriteList(std::size_t count, const std::vector<ItemEntry>& extra = {}) {
+    std::vector<ItemEntry> rows;
+    for (const CatalogueShop& shop : sandbox_->GetCatalogue().Shops()) {
+      for (const CatalogueItem& item : shop.items) {
+        if (rows.size() == count) break;
+        rows.push_back({"宝贝" + item.item_id, item.price,
+                        "http://" + sandbox_->ItemPageHost() + "/item.htm?id=" + item.item_id,
+                        item.item_id});
+      }
+    }
+    rows.insert(rows.end(), extra.begin(), extra.end());
+    testing::WriteFile(list_, Utf8ToGbk(ListFileText(rows)));
+    return rows;
+  }
+
+  std::vector<std::string> Args(std::vector<std::string> extra) const {
+    std::vector<std::string> args = {"--run-dir",    run_dir_.string(), "generate",       "--list",
+                                     list_.string(), "--out",           package_.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
+
+  // The package's data rows (UTF-8) after the three 5.x header lines.
+  std::vector<std::string> PackageRows() const {
+    const std::string bytes = testing::ReadFile(package_);
+    EXPECT_NE(bytes.find(Utf8ToGbk("\r\n宝贝名称,宝贝类目,")), std::string::npos) << "GBK header";
+    const std::string text = GbkToUtf8(bytes);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; at < text.size(); at = end + 2) {
+      end = text.find("\r\n", at);
+      if (end == std::string::npos) {
+        ADD_FAILURE() << "a line without CR LF";
+        break;
+      }
+      lines.push_back(text.substr(at, end - at));
+    }
+    EXPECT_GE(lines.size(), 3u);
+    if (lines.size() >= 3) {
+      EXPECT_THAT(lines[0], StartsWith("version 1.00,"));
+    }
+    return lines.size() >= 3 ? std::vector<std::string>(lines.begin() + 3, lines.end())
+                             : std::vector<std::string>{};
+  }
+
+  static Sandbox* sandbox_;
+  testing::TemporaryFolder folder_;
+  std::filesystem::path run_dir_ = folder_ / "run";
+  std::filesystem::path list_ = folder_ / "list.txt";
+  std::filesystem::path package_ = folder_ / "package.csv";
+  std::filesystem::path pictures_ = folder_ / "package";
+  std::filesystem::path remaining_ = folder_ / "remaining.txt";
+};
+
+Sandbox* GenerateTest::sandbox_ = nullptr;
+
+TEST_F(GenerateTest, PackagePicturesAndRemainingRowsAgreeWithTheRecord) {
+  SandboxFaults faults;
+  faults.reset_share = 0.01;
+  faults.truncate_share = 0.01;
+  faults.error_share = 0.02;
+  faults.picture_failure_share = 0.05;
+  sandbox_->SetFaults(faults);
+  // One item the marketplace does not know always fails, whatever the faults do.
+  const std::vector<ItemEntry> rows =
+      WriteList(199, {{"不存在的宝贝", "1.00", "http://127.0.0.1/item.htm?id=9", "99999999999"}});
+
+  CliProcess cli(Args({"--remaining", remaining_.string()}), folder_.path());
+  ASSERT_EQ(cli.Wait(), 0) << cli.Stderr();
+  const std::string record = cli.Stderr();
+  const std::vector<std::string> package_rows = PackageRows();
+  const int successes = static_cast<int>(package_rows.size());
+
+  EXPECT_EQ(cli.Stdout(), CompletionLines(200, successes, 200 - successes));
+  EXPECT_GT(successes, 100);
+  EXPECT_LT(successes, 200);
+  const std::regex start_line("线程：[1-5]  开始下载 第：\\d+/200 个宝贝:");
+  EXPECT_EQ(std::distance(std::sregex_iterator(record.begin(), record.end(), start_line),
+                          std::sregex_iterator()),
+            200);
+  EXPECT_EQ(Count(record, " 个宝贝 下载完成！\r\n"), 200);
+  EXPECT_EQ(Count(record, "成功： " + std::to_string(successes) + " 失败：" +
+                              std::to_string(200 - successes) + " 正在写文件...\r\n"),
+            1);
+  EXPECT_EQ(Count(record, " 文件写成功！\r\n"), 1);
+  EXPECT_EQ(record.find('\033'), std::string::npos) << "no progress line off a terminal";
+
+  // Every item is in exactly one of the package and the remaining list.
+  const std::vector<ItemEntry> remaining = ParseListFile(testing::ReadFile(remaining_));
+  EXPECT_EQ(static_cast<int>(remaining.size()), 200 - successes);
+  std::set<std::string> packaged;
+  const std::regex number_id(",(\\d{11}),0,2,,1,");  // 数字ID, 本地ID, 宝贝分类, 账户名称, ...
+  for (const std::string& row : package_rows) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(row, match, number_id)) << row.substr(0, 200);
+    packaged.insert(match[1]);
+  }
+  EXPECT_EQ(packaged.size(), package_rows.size());
+  for (const ItemEntry& row : remaining) EXPECT_EQ(packaged.count(row.item_id), 0u);
+  EXPECT_EQ(packaged.size() + remaining.size(), rows.size());
+
+  // Every picture a row names lies in the picture folder.
+  const std::regex main_picture("([0-9a-f]{32}):[12]:");
+  const std::regex local_picture("file://(/[^\"]+?\\.[0-9A-Za-z]{3,4})\"");
+  int main_pictures = 0;
+  int local_pictures = 0;
+  for (const std::string& row : package_rows) {
+    for (std::sregex_iterator it(row.begin(), row.end(), main_picture), end; it != end; ++it) {
+      ++main_pictures;
+      EXPECT_TRUE(std::filesystem::exists(pictures_ / ((*it)[1].str() + ".tbi"))) << (*it)[1].str();
+    }
+    for (std::sregex_iterator it(row.begin(), row.end(), local_picture), end; it != end; ++it) {
+      ++local_pictures;
+      EXPECT_TRUE(std::filesystem::exists((*it)[1].str())) << (*it)[1].str();
+    }
+  }
+  EXPECT_GT(main_pictures, successes);
+  EXPECT_GT(local_pictures, successes);
+}
+
+TEST_F(GenerateTest, CtrlCStopsAndWritesWhatIsFinished) {
+  SandboxFaults faults;
+  faults.latency_ms = 20;
+  sandbox_->SetFaults(faults);
+  WriteList(200);
+
+  CliProcess cli(Args({"--remaining", remaining_.string()}), folder_.path());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Count(cli.Stderr(), " 个宝贝 下载完成！\r\n") < 5) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  cli.Interrupt();
+  ASSERT_EQ(cli.Wait(), 0) << cli.Stderr();
+
+  const int successes = static_cast<int>(PackageRows().size());
+  EXPECT_GE(successes, 5);
+  EXPECT_LT(successes, 200);
+  EXPECT_EQ(cli.Stdout(), CompletionLines(200, successes, 200 - successes));
+  EXPECT_EQ(Count(cli.Stderr(), "正在写文件..."), 0);
+  EXPECT_EQ(Count(cli.Stderr(), " 文件写成功！\r\n"), 1);
+  EXPECT_EQ(static_cast<int>(ParseListFile(testing::ReadFile(remaining_)).size()), 200 - successes);
+}
+
+TEST_F(GenerateTest, OnATerminalAProgressLineSitsBelowTheRecord) {
+  WriteList(3);
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string terminal = ptsname(master);
+  // Held open here too, so the terminal is not hung up when the program ends.
+  const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  std::atomic<bool> finished = false;
+  std::string screen;
+  std::thread reader([&] {
+    pollfd ready{master, POLLIN, 0};
+    for (;;) {
+      const int events = poll(&ready, 1, 100);
+      if (events <= 0 && finished) break;
+      if (events <= 0) continue;
+      char buffer[4096];
+      const ssize_t got = read(master, buffer, sizeof buffer);
+      if (got <= 0) break;
+      screen.append(buffer, static_cast<std::size_t>(got));
+    }
+  });
+  CliProcess cli(Args({}), folder_.path(), terminal);
+  EXPECT_EQ(cli.Wait(), 0);
+  finished = true;
+  reader.join();
+  close(slave);
+  close(master);
+
+  EXPECT_THAT(screen, HasSubstr("\r\033[K"));  // the progress line is cleared before each line
+  EXPECT_THAT(screen, HasSubstr("] 3/3, 0 failed, "));
+  EXPECT_THAT(screen, HasSubstr(" elapsed"));
+  EXPECT_THAT(screen, HasSubstr(" 文件写成功！"));
+  EXPECT_EQ(cli.Stdout(), CompletionLines(3, 3, 0));
+}
+
+TEST_F(GenerateTest, AnEmptyCredentialListEndsTheRun) {
+  WriteList(3);
+  testing::TemporaryFolder bare_run_dir;  // no services.ini and no credentials.txt
+  CliProcess cli({"--run-dir", bare_run_dir.path().string(), "generate", "--list", list_.string(),
+                  "--out", package_.string()},
+                 folder_.path());
+  EXPECT_EQ(cli.Wait(), 1);
+  EXPECT_EQ(cli.Stderr(), "预定信息 加载失败，请重新启动--\n");
+  EXPECT_EQ(cli.Stdout(), "");
+  EXPECT_FALSE(std::filesystem::exists(package_));
+}
+
+TEST_F(GenerateTest, AnUnreadableListEndsTheRun) {
+  CliProcess cli(Args({}), folder_.path());  // the list file was never written
+  EXPECT_EQ(cli.Wait(), 1);
+  EXPECT_EQ(cli.Stderr(), "宝贝列表导入失败，请检查文件是否可以读取！\n");
+  EXPECT_FALSE(std::filesystem::exists(package_));
+}
+
+TEST_F(GenerateTest, AMissingPackageFolderIsReportedBeforeTheJob) {
+  WriteList(3);
+  package_ = folder_ / "no-such-folder/package.csv";
+  CliProcess cli(Args({}), folder_.path());
+  EXPECT_EQ(cli.Wait(), 1);
+  EXPECT_EQ(cli.Stderr(), "pelmora-cli: the folder of the package file does not exist\n");
+  EXPECT_EQ(sandbox_->Requests().size(), 0u);
+}
+
+TEST_F(GenerateTest, BadArgumentsShowTheUsage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"generate"},
+      {"generate", "--list"},
+      {"generate", "--list", "a.txt", "--out"},
+      {"generate", "--list", "a.txt", "--colour", "red"},
+      {"generate", "--list", "a.txt", "--list", "b.txt"},
+      {"generate", "--list", "a.txt", "--out", "/tmp/."},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    CliProcess cli(args, folder_.path());
+    EXPECT_EQ(cli.Wait(), 2) << args.back();
+    EXPECT_EQ(cli.Stdout(), "");
+    EXPECT_NE(cli.Stderr(), "") << args.back();
+  }
+  CliProcess usage({"generate"}, folder_.path());
+  usage.Wait();
+  EXPECT_THAT(usage.Stderr(), HasSubstr("generate --list FILE [--out PACKAGE.csv]"));
+}
+
+}  // namespace
+}  // namespace pelmora

@@ -1,0 +1,497 @@
+#include "package/generation_job.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/model/app_state.h"
+#include "app/model/ini_file.h"
+#include "app/model/memory_activity_log.h"
+#include "app/model/memory_item_store.h"
+#include "app/model/service_settings.h"
+#include "app/model/settings.h"
+#include "detail/item_detail_client.h"
+#include "net/encoding.h"
+#include "net/http_requester.h"
+#include "net/page_fetcher.h"
+#include "package/job_messages.h"
+#include "package/picture_downloader.h"
+#include "sandbox/sandbox.h"
+#include "support/temporary_folder.h"
+
+namespace pelmora {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+// Guards against a hang; never a measure of speed.
+constexpr auto kGuard = std::chrono::seconds(30);
+
+// Stands in front of the sandbox's service A and holds the answers for chosen items until it is
+// released, so a test can stop a job while fetches are in flight.
+class HoldingService {
+ public:
+  explicit HoldingService(std::string upstream) : upstream_(std::move(upstream)) {
+    server_.Post("/item_get", [this](const httplib::Request& request, httplib::Response& answer) {
+      const std::string id = request.body.substr(4, request.body.find('&') - 4);
+      if (Held(id)) {
+        std::unique_lock lock(mutex_);
+        released_changed_.wait_for(lock, 4 * kGuard, [this] { return released_; });
+      }
+      httplib::Client client(upstream_);
+      const auto forwarded =
+          client.Post("/item_get", request.body, "application/x-www-form-urlencoded");
+      if (forwarded) answer.set_content(forwarded->body, "text/xml");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+  ~HoldingService() {
+    Release();
+    server_.stop();
+    thread_.join();
+  }
+
+  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  void Hold(const std::string& item_id) {
+    std::lock_guard lock(mutex_);
+    held_.insert(item_id);
+  }
+  void Release() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    released_changed_.notify_all();
+  }
+
+ private:
+  bool Held(const std::string& id) {
+    std::lock_guard lock(mutex_);
+    return held_.count(id) > 0;
+  }
+
+  std::string upstream_;
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable released_changed_;
+  std::set<std::string> held_;
+  bool released_ = false;
+};
+
+class GenerationJobTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sandbox_ = new Sandbox();
+    ASSERT_TRUE(sandbox_->Start());
+  }
+  static void TearDownTestSuite() { delete sandbox_; }
+
+  void SetUp() override {
+    holding_ = std::make_unique<HoldingService>(sandbox_->MainBase());
+    ASSERT_TRUE(sandbox_->WriteRunDirectory(folder_.path()));
+    services_ = ServiceSettings::Load(folder_.path());
+    services_.service_a_base = holding_->Base();
+    // Keys of service A only, so every item request passes the holding service.
+    for (const SandboxKey& key : sandbox_->Keys()) {
+      if (key.app_key.ends_with("99")) credentials_.push_back({key.app_key, key.app_secret});
+    }
+    settings_.Load(IniFile(folder_ / "options/options.ini"));
+    save_path_ = (folder_ / "package.csv").string();
+    app_state_.SetSavePath(save_path_);
+  }
+
+  std::vector<ItemEntry> CatalogueRows(std::size_t count) const {
+    std::vector<ItemEntry> rows;
+    for (const CatalogueItem& item : sandbox_->GetCatalogue().Shops()[0].items) {
+      if (rows.size() == count) break;
+      rows.push_back({item.title, item.price, "", item.item_id});
+    }
+    return rows;
+  }
+
+  GenerationJob& MakeJob() {
+    client_ = std::make_unique<ItemDetailClient>(credentials_, services_, fetcher_, log_);
+    downloader_ = std::make_unique<PictureDownloader>(requester_, fetcher_, settings_, log_);
+    JobCallbacks callbacks;
+    callbacks.on_message = [this](const std::string& text) { messages_.push_back(text); };
+    callbacks.on_completion = [this](const JobTotals& totals) {
+      std::lock_guard lock(mutex_);
+      completion_ = totals;
+    };
+    callbacks.on_progress = [this](const JobProgress& progress) {
+      std::function<void(const JobProgress&)> hook;
+      {
+        std::lock_guard lock(mutex_);
+        hook = progress_hook_;
+      }
+      if (hook) hook(progress);
+    };
+    callbacks.on_running_changed = [this](bool running) {
+      {
+        std::lock_guard lock(mutex_);
+        running_ = running;
+      }
+      running_changed_.notify_all();
+    };
+    job_ = std::make_unique<GenerationJob>(store_, log_, settings_, app_state_, *client_,
+                                           *downloader_, services_, callbacks);
+    return *job_;
+  }
+
+  void OnProgress(std::function<void(const JobProgress&)> hook) {
+    std::lock_guard lock(mutex_);
+    progress_hook_ = std::move(hook);
+  }
+
+  // Waits (with a generous guard against a hang) until the job told its front end it is idle.
+  bool WaitIdle() {
+    std::unique_lock lock(mutex_);
+    return running_changed_.wait_for(lock, kGuard, [this] { return !running_; });
+  }
+
+  std::optional<JobTotals> Completion() {
+    std::lock_guard lock(mutex_);
+    return completion_;
+  }
+
+  int CountLines(const std::string& needle) const {
+    int count = 0;
+    for (const std::string& line : log_.Lines()) count += line.find(needle) != std::string::npos;
+    return count;
+  }
+
+  // The package's lines (UTF-8), each without its CR LF; fails when a line lacks one.
+  std::vector<std::string> PackageLines() const {
+    const std::string text = GbkToUtf8(testing::ReadFile(save_path_));
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const std::size_t end = text.find("\r\n", at);
+      EXPECT_NE(end, std::string::npos) << "a line without CR LF";
+      if (end == std::string::npos) break;
+      lines.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+    return lines;
+  }
+
+  static Sandbox* sandbox_;
+
+  testing::TemporaryFolder folder_;
+  std::unique_ptr<HoldingService> holding_;
+  ServiceSettings services_;
+  CredentialList credentials_;
+  Settings settings_;
+  AppState app_state_;
+  std::string save_path_;
+  MemoryItemStore store_;
+  MemoryActivityLog log_;
+  PageFetcher fetcher_{10};
+  HttpRequester requester_{10};
+  std::vector<std::string> messages_;
+  std::mutex mutex_;
+  std::condition_variable running_changed_;
+  bool running_ = false;
+  std::optional<JobTotals> completion_;
+  std::function<void(const JobProgress&)> progress_hook_;
+
+  // Last, so the job's workers are gone before anything their callbacks touch.
+  std::unique_ptr<ItemDetailClient> client_;
+  std::unique_ptr<PictureDownloader> downloader_;
+  std::unique_ptr<GenerationJob> job_;
+};
+
+Sandbox* GenerationJobTest::sandbox_ = nullptr;
+
+TEST_F(GenerationJobTest, EveryRowIsTakenOnceAndTheSuccessfulRowsLeaveTheList) {
+  const std::vector<ItemEntry> rows = CatalogueRows(12);
+  store_.AppendRows(rows);
+  GenerationJob& job = MakeJob();
+  ASSERT_TRUE(job.StartJob());
+  ASSERT_TRUE(WaitIdle());
+
+  EXPECT_EQ(Completion(), (JobTotals{12, 12, 0, true}));
+  EXPECT_EQ(job.Totals(), (JobTotals{12, 12, 0, true}));
+  EXPECT_EQ(store_.RowCount(), 0);
+  EXPECT_EQ(CountLines("  去除空ID宝贝【实际宝贝数量为12  个宝贝】\r\n"), 1);
+  // Each row is taken once, by a worker numbered 1 to 5, and named by its title.
+  for (int r = 1; r <= 12; ++r) {
+    const std::regex start(
+        "^[^ ]+线程：[1-5]  开始下载 第：" + std::to_string(r) + "/12 个宝贝:" +
+        std::regex_replace(rows[r - 1].title, std::regex(R"([\^$.|?*+()\[\]{}\\])"), R"(\$&)") +
+        "\r\n$");
+    const std::regex done("^[^ ]+ 线程：[1-5] 第：" + std::to_string(r) +
+                          "/12 个宝贝 下载完成！\r\n$");
+    int starts = 0;
+    int dones = 0;
+    for (const std::string& line : log_.Lines()) {
+      starts += std::regex_search(line, start);
+      dones += std::regex_search(line, done);
+    }
+    EXPECT_EQ(starts, 1) << r;
+    EXPECT_EQ(dones, 1) << r;
+  }
+  EXPECT_EQ(CountLines(" 个宝贝 下载完成！成功： 12 失败：0 正在写文件...\r\n"), 1);
+  ASSERT_EQ(CountLines(job_text::kPackageWritten), 1);
+  EXPECT_EQ(log_.Lines().back().substr(log_.Lines().back().find(' ')), " 文件写成功！\r\n");
+
+  const std::vector<std::string> lines = PackageLines();
+  ASSERT_EQ(lines.size(), 3u + 12u);  // the 5.x header has three lines
+  EXPECT_THAT(lines[0], StartsWith("version 1.00,"));
+  for (const ItemEntry& row : rows) {
+    int found = 0;
+    for (std::size_t i = 3; i < lines.size(); ++i) {
+      found += lines[i].find("," + row.item_id + ",") != std::string::npos;
+    }
+    EXPECT_EQ(found, 1) << row.item_id;
+  }
+  bool has_main_picture = false;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_ / "package")) {
+    has_main_picture |= entry.path().extension() == ".tbi";
+  }
+  EXPECT_TRUE(has_main_picture);
+}
+
+TEST_F(GenerationJobTest, AnItemThatCannotBeFetchedStaysInTheList) {
+  std::vector<ItemEntry> rows = CatalogueRows(2);
+  // Same title as a copied row: the list must lose the copied row, not the first of that title.
+  rows.insert(rows.begin(), {rows[1].title, "1.00", "", "99999999999999"});
+  store_.AppendRows(rows);
+  store_.SelectRow(0, true);  // selected before the start, yet not copied
+  ASSERT_TRUE(MakeJob().StartJob());
+  ASSERT_TRUE(WaitIdle());
+
+  EXPECT_EQ(Completion(), (JobTotals{3, 2, 1, true}));
+  ASSERT_EQ(store_.RowCount(), 1);
+  EXPECT_EQ(store_.Row(0), rows[0]);
+  EXPECT_EQ(PackageLines().size(), 3u + 2u);
+}
+
+TEST_F(GenerationJobTest, RowsWithoutAnItemNumberAreRemovedBeforeTheStart) {
+  std::vector<ItemEntry> rows = CatalogueRows(2);
+  rows.insert(rows.begin() + 1, 3, ItemEntry{"空", "", "", ""});
+  store_.AppendRows(rows);
+  ASSERT_TRUE(MakeJob().StartJob());
+  ASSERT_TRUE(WaitIdle());
+
+  EXPECT_EQ(CountLines("  去除空ID宝贝【实际宝贝数量为2  个宝贝】\r\n"), 1);
+  EXPECT_EQ(Completion(), (JobTotals{2, 2, 0, true}));
+  EXPECT_EQ(CountLines("/2 个宝贝 下载完成！\r\n"), 2);
+  EXPECT_EQ(store_.RowCount(), 0);
+}
+
+TEST_F(GenerationJobTest, ARowListWithoutItemNumbersGivesTheHeaderAlone) {
+  store_.AppendRows(std::vector<ItemEntry>(3, ItemEntry{"空", "", "", ""}));
+  ASSERT_TRUE(IniFile(folder_ / "options/options.ini").Write("SAVE", "type", "4"));
+  settings_.Load(IniFile(folder_ / "options/options.ini"));
+  ASSERT_EQ(settings_.package_format(), 4);
+  ASSERT_TRUE(MakeJob().StartJob());
+  ASSERT_TRUE(WaitIdle());
+
+  EXPECT_EQ(Completion(), (JobTotals{0, 0, 0, true}));
+  EXPECT_EQ(CountLines("  去除空ID宝贝【实际宝贝数量为0  个宝贝】\r\n"), 1);
+  EXPECT_EQ(CountLines(" 第：0/0 个宝贝 下载完成！成功： 0 失败：0 正在写文件...\r\n"), 1);
+  const std::vector<std::string> lines = PackageLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_THAT(lines[0], StartsWith("宝贝名称,宝贝类目,"));
+}
+
+TEST_F(GenerationJobTest, StartRefusals) {
+  GenerationJob& job = MakeJob();
+  EXPECT_FALSE(job.StartJob());  // no rows: nothing, not even a message
+  EXPECT_TRUE(messages_.empty());
+
+  store_.AppendRows(CatalogueRows(2));
+  app_state_.SetSavePath("");
+  EXPECT_FALSE(job.StartJob());
+  app_state_.SetSavePath(save_path_);
+
+  std::vector<ItemEntry> many(1001, ItemEntry{"空", "", "", ""});
+  many[0] = CatalogueRows(1)[0];
+  store_.Clear();
+  store_.AppendRows(many);
+  EXPECT_FALSE(job.StartJob());  // the limit counts the rows before the clean-up
+  EXPECT_EQ(store_.RowCount(), 1001);
+
+  EXPECT_EQ(messages_,
+            (std::vector<std::string>{job_text::kEmptySavePath, job_text::kTooManyRows}));
+  EXPECT_TRUE(log_.Lines().empty());
+  EXPECT_FALSE(job.running());
+}
+
+TEST_F(GenerationJobTest, AThousandRowsStart) {
+  std::vector<ItemEntry> rows(1000, CatalogueRows(1)[0]);
+  store_.AppendRows(rows);
+  GenerationJob& job = MakeJob();
+  ASSERT_TRUE(job.TogglePause());  // a pause left over from before is dropped at the start
+  ASSERT_TRUE(job.StartJob());
+  EXPECT_EQ(job.PauseCaption(), job_text::kPauseCaption);
+  EXPECT_TRUE(job.StopJob(false));
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(CountLines("  去除空ID宝贝【实际宝贝数量为1000  个宝贝】\r\n"), 1);
+  EXPECT_FALSE(std::filesystem::exists(save_path_));
+}
+
+// Rows 4 and later are held at the service; the stop comes when 3 rows are done.
+class StopAfterThreeTest : public GenerationJobTest {
+ protected:
+  void SetUp() override {
+    GenerationJobTest::SetUp();
+    rows_ = CatalogueRows(10);
+    for (std::size_t i = 3; i < rows_.size(); ++i) holding_->Hold(rows_[i].item_id);
+    store_.AppendRows(rows_);
+  }
+
+  std::vector<ItemEntry> rows_;
+};
+
+TEST_F(StopAfterThreeTest, StopWithWritingKeepsWhatWasFinished) {
+  GenerationJob& job = MakeJob();
+  OnProgress([&job](const JobProgress& progress) {
+    if (progress.done == 3) job.StopJob(true);
+  });
+  ASSERT_TRUE(job.StartJob());
+  // Idle while the held answers are still outstanding: the stop cancelled those fetches.
+  ASSERT_TRUE(WaitIdle());
+
+  EXPECT_EQ(Completion(), (JobTotals{10, 3, 7, true}));
+  EXPECT_EQ(PackageLines().size(), 3u + 3u);
+  EXPECT_EQ(CountLines(job_text::kPackageWritten), 1);
+  EXPECT_EQ(CountLines("正在写文件..."), 0);
+  ASSERT_EQ(store_.RowCount(), 7);
+  EXPECT_EQ(store_.Rows(), std::vector<ItemEntry>(rows_.begin() + 3, rows_.end()));
+  EXPECT_FALSE(job.running());
+  EXPECT_FALSE(job.StopJob(true));
+}
+
+TEST_F(StopAfterThreeTest, StopWithoutWritingLeavesListAndDiskAlone) {
+  GenerationJob& job = MakeJob();
+  OnProgress([&job](const JobProgress& progress) {
+    if (progress.done == 3) job.StopJob(false);
+  });
+  ASSERT_TRUE(job.StartJob());
+  ASSERT_TRUE(WaitIdle());
+
+  EXPECT_EQ(Completion(), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(save_path_));
+  EXPECT_EQ(CountLines(job_text::kPackageWritten), 0);
+  EXPECT_EQ(store_.Rows(), rows_);
+}
+
+TEST_F(StopAfterThreeTest, ALaterStopWithoutWritingOverrulesTheFirstAnswer) {
+  GenerationJob& job = MakeJob();
+  OnProgress([&job](const JobProgress& progress) {
+    if (progress.done == 3) {
+      job.StopJob(true);
+      job.StopJob(false);
+    }
+  });
+  ASSERT_TRUE(job.StartJob());
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(Completion(), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(save_path_));
+}
+
+TEST_F(StopAfterThreeTest, PauseThenStopWritesTheRowsFinishedBeforeThePause) {
+  GenerationJob& job = MakeJob();
+  std::mutex mutex;
+  std::condition_variable three_done;
+  bool paused = false;
+  OnProgress([&](const JobProgress& progress) {
+    if (progress.done != 3) return;
+    job.TogglePause();
+    {
+      std::lock_guard lock(mutex);
+      paused = true;
+    }
+    three_done.notify_all();
+  });
+  ASSERT_TRUE(job.StartJob());
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(three_done.wait_for(lock, kGuard, [&] { return paused; }));
+  }
+  EXPECT_EQ(job.PauseCaption(), job_text::kResumeCaption);
+  ASSERT_TRUE(job.StopJob(true));
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(Completion(), (JobTotals{10, 3, 7, true}));
+  EXPECT_EQ(PackageLines().size(), 3u + 3u);
+}
+
+TEST_F(GenerationJobTest, AStopWhileItemsFinishKeepsFileListAndTotalsInAgreement) {
+  store_.AppendRows(CatalogueRows(30));
+  GenerationJob& job = MakeJob();
+  OnProgress([&job](const JobProgress& progress) {
+    if (progress.done == 5) job.StopJob(true);
+  });
+  ASSERT_TRUE(job.StartJob());
+  ASSERT_TRUE(WaitIdle());
+
+  const std::optional<JobTotals> totals = Completion();
+  ASSERT_TRUE(totals);
+  EXPECT_GE(totals->successes, 5);
+  EXPECT_EQ(totals->successes + totals->failures, 30);
+  EXPECT_EQ(static_cast<int>(PackageLines().size()) - 3, totals->successes);
+  EXPECT_EQ(store_.RowCount(), 30 - totals->successes);
+}
+
+TEST_F(GenerationJobTest, APausedJobMakesNoProgressUntilResumed) {
+  const std::vector<ItemEntry> rows = CatalogueRows(10);
+  for (const ItemEntry& row : rows) holding_->Hold(row.item_id);
+  store_.AppendRows(rows);
+  GenerationJob& job = MakeJob();
+  ASSERT_TRUE(job.StartJob());
+  // Every worker has taken a row and waits for its answer; pause, then let the answers come.
+  const auto deadline = std::chrono::steady_clock::now() + kGuard;
+  while (CountLines(" 个宝贝:") < GenerationJob::kWorkerCount) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(job.TogglePause());
+  EXPECT_EQ(job.PauseCaption(), job_text::kResumeCaption);
+  holding_->Release();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(CountLines(" 个宝贝:"), GenerationJob::kWorkerCount);
+  EXPECT_EQ(CountLines("开始获取 第："), 0);  // no record was built while paused
+  EXPECT_TRUE(job.running());
+
+  EXPECT_FALSE(job.TogglePause());
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(Completion(), (JobTotals{10, 10, 0, true}));
+}
+
+TEST_F(GenerationJobTest, AFailedWriteKeepsTheRowsAndSaysSo) {
+  store_.AppendRows(CatalogueRows(2));
+  std::filesystem::create_directory(save_path_);  // a folder cannot be replaced by the file
+  ASSERT_TRUE(MakeJob().StartJob());
+  ASSERT_TRUE(WaitIdle());
+
+  EXPECT_EQ(Completion(), (JobTotals{2, 2, 0, false}));
+  EXPECT_EQ(CountLines(job_text::kPackageWritten), 0);
+  ASSERT_EQ(CountLines(job_text::kPackageWriteFailed), 1);
+  const std::string failed = log_.Lines().back();
+  EXPECT_GT(failed.size(), failed.find(job_text::kPackageWriteFailed) +
+                               std::string(job_text::kPackageWriteFailed).size() + 2)
+      << "the line names the reason";
+  EXPECT_EQ(store_.RowCount(), 2);
+}
+
+}  // namespace
+}  // namespace pelmora
