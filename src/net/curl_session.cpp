@@ -83,8 +83,6 @@ EasyHandle NewEasy() {
   if (!easy) return nullptr;
   CURL* handle = easy.get();
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  // Every call is independent: its own connection, closed afterwards.
-  curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
   curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
@@ -109,6 +107,50 @@ void CaptureResponse(CURL* easy, ResponseSink& sink) {
 
 namespace {
 
+// Each thread keeps one multi handle between its transfers, and with it the connections they
+// opened, so a worker's next request to the same host skips the connect. A transfer started
+// while another runs on the same thread (from a wait callback) leases a multi handle of its own.
+class ThreadMulti {
+ public:
+  class Lease {
+   public:
+    Lease() {
+      ThreadMulti& owner = Current();
+      if (!owner.leased_ && owner.multi_) {
+        owner.leased_ = true;
+        owner_ = &owner;
+      } else {
+        own_.reset(curl_multi_init());
+      }
+    }
+    ~Lease() {
+      if (owner_ != nullptr) owner_->leased_ = false;
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+
+    CURLM* get() const { return owner_ != nullptr ? owner_->multi_.get() : own_.get(); }
+
+   private:
+    ThreadMulti* owner_ = nullptr;
+    MultiHandle own_;
+  };
+
+ private:
+  static constexpr long kKeptConnections = 8;
+
+  ThreadMulti() : multi_(curl_multi_init()) {
+    if (multi_) curl_multi_setopt(multi_.get(), CURLMOPT_MAXCONNECTS, kKeptConnections);
+  }
+  static ThreadMulti& Current() {
+    thread_local ThreadMulti multi;
+    return multi;
+  }
+
+  MultiHandle multi_;
+  bool leased_ = false;
+};
+
 // Everything that counts as progress for the idle limit, folded into one number that grows.
 curl_off_t ProgressMark(CURL* easy) {
   curl_off_t connected = 0;
@@ -129,21 +171,24 @@ CURLcode Perform(CURL* easy, const std::stop_token& stop, const std::function<vo
   using Clock = std::chrono::steady_clock;
   Clock::time_point last_progress = Clock::now();
   curl_off_t last_mark = 0;
-  MultiHandle multi(curl_multi_init());
-  if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  ThreadMulti::Lease lease;
+  CURLM* const multi = lease.get();
+  if (multi == nullptr || curl_multi_add_handle(multi, easy) != CURLM_OK) {
+    return CURLE_OUT_OF_MEMORY;
+  }
   CURLcode result = CURLE_ABORTED_BY_CALLBACK;
   {
-    CURLM* waker = multi.get();
+    CURLM* waker = multi;
     std::stop_callback wake(stop, [waker] { curl_multi_wakeup(waker); });
     while (!stop.stop_requested()) {
       int running = 0;
-      if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+      if (curl_multi_perform(multi, &running) != CURLM_OK) {
         result = CURLE_FAILED_INIT;
         break;
       }
       if (running == 0) {
         int queued = 0;
-        const CURLMsg* message = curl_multi_info_read(multi.get(), &queued);
+        const CURLMsg* message = curl_multi_info_read(multi, &queued);
         result = message != nullptr && message->msg == CURLMSG_DONE ? message->data.result
                                                                     : CURLE_FAILED_INIT;
         break;
@@ -159,13 +204,13 @@ CURLcode Perform(CURL* easy, const std::stop_token& stop, const std::function<vo
         }
       }
       if (on_wait) on_wait();
-      if (curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK) {
+      if (curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK) {
         result = CURLE_FAILED_INIT;
         break;
       }
     }
   }
-  curl_multi_remove_handle(multi.get(), easy);
+  curl_multi_remove_handle(multi, easy);
   return result;
 }
 

@@ -27,8 +27,8 @@ struct HeaderListCleanup {
 };
 using HeaderList = std::unique_ptr<curl_slist, HeaderListCleanup>;
 
-// A fresh easy handle with the settings both clients share (no signals, no connection reuse,
-// paths sent as given); empty when libcurl cannot be initialised.
+// A fresh easy handle with the settings both clients share (no signals, paths sent as given); empty
+// when libcurl cannot be initialised.
 EasyHandle NewEasy();
 
 // Appends one header line (without "\r\n"); false when memory runs out.

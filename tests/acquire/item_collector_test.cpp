@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "sandbox/hostile_pages.h"
 #include "sandbox/sandbox.h"
 #include "sandbox/shop_pages.h"
+#include "support/running_server.h"
 
 namespace pelmora {
 namespace {
@@ -408,20 +410,13 @@ class OwnShop {
           "<span class=\"c-price\">7.70</span> 到第</body></html>";
       response.set_content(body, "text/html; charset=utf-8");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    running_.emplace(server_);
   }
-  ~OwnShop() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::string Address() const { return running_->Address("/"); }
 
  private:
   httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  std::optional<testing::RunningServer> running_;
 };
 
 TEST(ItemCollectorOwnShopTest, SameItemOnTwoPagesIsAddedTwiceFromUtfEightPages) {

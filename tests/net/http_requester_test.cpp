@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/running_server.h"
 #include "web_test_servers.h"
 
 namespace pelmora {
@@ -18,8 +19,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using testing::HttplibServer;
 using testing::RawServer;
+using testing::RunningServer;
 
 constexpr char kRequestHeaders[] =
     "User-Agent: Mozilla/4.0 (compatible; Win32; WinHttp.WinHttpRequest.5)\r\n";
@@ -102,7 +103,7 @@ class HttpRequesterTest : public ::testing::Test {
                                               return sink.write("z", 1);
                                             });
     });
-    running_ = std::make_unique<HttplibServer>(server_);
+    running_ = std::make_unique<RunningServer>(server_);
   }
   void TearDown() override {
     released_ = true;
@@ -113,7 +114,7 @@ class HttpRequesterTest : public ::testing::Test {
 
   httplib::Server server_;
   std::atomic<bool> released_{false};
-  std::unique_ptr<HttplibServer> running_;
+  std::unique_ptr<RunningServer> running_;
 };
 
 TEST_F(HttpRequesterTest, FollowsRedirectsAndIgnoresTheStatus) {
@@ -204,7 +205,7 @@ TEST(HttpRequesterTls, RequestsSecureAddresses) {
   server.Get("/secure", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("over tls", "text/plain");
   });
-  HttplibServer running(server);
+  RunningServer running(server);
   const std::string address = "https://127.0.0.1:" + std::to_string(running.port()) + "/secure";
 
   const HttpRequester requester(5);

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/running_server.h"
 #include "web_test_servers.h"
 
 namespace pelmora {
@@ -15,8 +16,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using testing::HttplibServer;
 using testing::RawServer;
+using testing::RunningServer;
 
 constexpr char kAccept[] =
     "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, "
@@ -183,7 +184,7 @@ class PageFetcherTest : public ::testing::Test {
     server_.Get("/big", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(std::string(100 * 1024, 'y'), "application/octet-stream");
     });
-    running_ = std::make_unique<HttplibServer>(server_);
+    running_ = std::make_unique<RunningServer>(server_);
   }
   void TearDown() override {
     released_ = true;
@@ -194,7 +195,7 @@ class PageFetcherTest : public ::testing::Test {
 
   httplib::Server server_;
   std::atomic<bool> released_{false};
-  std::unique_ptr<HttplibServer> running_;
+  std::unique_ptr<RunningServer> running_;
 };
 
 TEST_F(PageFetcherTest, FollowsRedirectsAndIgnoresTheStatus) {
@@ -322,7 +323,7 @@ TEST(PageFetcherTls, FetchesSecureAddresses) {
   server.Get("/secure", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("over tls", "text/plain");
   });
-  HttplibServer running(server);
+  RunningServer running(server);
 
   const PageFetcher fetcher(5);
   FetchRequest request;

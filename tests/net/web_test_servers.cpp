@@ -107,21 +107,6 @@ void RawServer::Answer(int connection) {
   }
 }
 
-HttplibServer::HttplibServer(httplib::Server& server) : server_(server) {
-  port_ = server_.bind_to_any_port("127.0.0.1");
-  thread_ = std::thread([this] { server_.listen_after_bind(); });
-  while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-HttplibServer::~HttplibServer() {
-  server_.stop();
-  thread_.join();
-}
-
-std::string HttplibServer::Address(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
-}
-
 TestCertificate::TestCertificate() {
   char pattern[] = "/tmp/pelmora-tls-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return;

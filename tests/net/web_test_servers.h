@@ -2,8 +2,6 @@
 
 // Local servers for the web client tests: everything listens on 127.0.0.1 only.
 
-#include <httplib.h>
-
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -36,23 +34,6 @@ class RawServer {
   std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
-  std::thread thread_;
-};
-
-// A cpp-httplib server on an ephemeral port, listening on a thread of its own until destroyed.
-class HttplibServer {
- public:
-  explicit HttplibServer(httplib::Server& server);
-  ~HttplibServer();
-  HttplibServer(const HttplibServer&) = delete;
-  HttplibServer& operator=(const HttplibServer&) = delete;
-
-  int port() const { return port_; }
-  std::string Address(const std::string& path) const;
-
- private:
-  httplib::Server& server_;
-  int port_ = 0;
   std::thread thread_;
 };
 

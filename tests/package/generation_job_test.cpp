@@ -29,6 +29,7 @@
 #include "package/job_messages.h"
 #include "package/picture_downloader.h"
 #include "sandbox/sandbox.h"
+#include "support/running_server.h"
 #include "support/temporary_folder.h"
 
 namespace pelmora {
@@ -56,17 +57,14 @@ class HoldingService {
           client.Post("/item_get", request.body, "application/x-www-form-urlencoded");
       if (forwarded) answer.set_content(forwarded->body, "text/xml");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
+    running_.emplace(server_);
   }
   ~HoldingService() {
     Release();
-    server_.stop();
-    thread_.join();
+    running_.reset();
   }
 
-  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string Base() const { return running_->Base(); }
   void Hold(const std::string& item_id) {
     std::lock_guard lock(mutex_);
     held_.insert(item_id);
@@ -87,12 +85,11 @@ class HoldingService {
 
   std::string upstream_;
   httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
   std::mutex mutex_;
   std::condition_variable released_changed_;
   std::set<std::string> held_;
   bool released_ = false;
+  std::optional<testing::RunningServer> running_;
 };
 
 class GenerationJobTest : public ::testing::Test {

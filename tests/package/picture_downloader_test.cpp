@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "net/text.h"
 #include "sandbox/pictures.h"
 #include "sandbox/sandbox.h"
+#include "support/running_server.h"
 #include "support/temporary_folder.h"
 
 namespace pelmora {
@@ -50,16 +52,10 @@ class ScriptedServer {
       response.set_content(MakePicture(requester ? PictureKind::kUnknown : PictureKind::kJpeg, 0),
                            "image/jpeg");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~ScriptedServer() {
-    server_.stop();
-    thread_.join();
+    running_.emplace(server_);
   }
 
-  std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+  std::string Host() const { return "127.0.0.1:" + std::to_string(running_->port()); }
   // The User-Agent of every request for `path`, in arrival order.
   std::vector<std::string> AgentsFor(const std::string& path) const {
     std::lock_guard lock(mutex_);
@@ -76,8 +72,7 @@ class ScriptedServer {
   }
 
   httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  std::optional<testing::RunningServer> running_;
   mutable std::mutex mutex_;
   std::map<std::string, std::vector<std::string>> agents_;
 };
