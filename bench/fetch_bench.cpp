@@ -1,5 +1,5 @@
 // 1 000 GETs of a 100 KB body from loopback: through PageFetcher, and through a bare libcurl
-// loop that does the same work (a fresh handle per request, body collected into a string).
+// loop that does the same work (one kept connection, body collected into a string).
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -61,18 +61,19 @@ std::size_t Append(char* data, std::size_t size, std::size_t count, void* user) 
 void BM_BareCurl(benchmark::State& state) {
   const std::string address = Server().Address();
   curl_global_init(CURL_GLOBAL_DEFAULT);
+  // One handle for the whole loop, so its connection is kept, as the fetcher keeps its own.
+  CURL* easy = curl_easy_init();
+  curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
   for (auto _ : state) {
-    std::string body;
-    CURL* easy = curl_easy_init();
-    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
+    std::string body;  // a new result each time, as Fetch returns one
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
     curl_easy_perform(easy);
-    curl_easy_cleanup(easy);
     if (body.size() != kBodyBytes) state.SkipWithError("short body");
     benchmark::DoNotOptimize(body.data());
   }
+  curl_easy_cleanup(easy);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBodyBytes));
 }
 
