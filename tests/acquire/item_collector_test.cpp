@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -428,6 +430,84 @@ TEST(ItemCollectorOwnShopTest, SameItemOnTwoPagesIsAddedTwiceFromUtfEightPages) 
   EXPECT_EQ(collecting.collector->Progress().pages_read, 2);
   EXPECT_EQ(collecting.collector->Progress().page_count, 2);
   EXPECT_EQ(collecting.collector->Progress().items_found, 2);
+}
+
+// A shop whose result pages (not its first page) are held until the test lets them go, so a
+// test can press again while every reader waits for a page of this shop.
+class HeldShop {
+ public:
+  explicit HeldShop(int page_count) {
+    server_.Get("/search.htm", [this, page_count](const httplib::Request& request,
+                                                  httplib::Response& response) {
+      std::string body = "<html><head><meta charset=\"utf-8\"></head><body>共搜索到<span>" +
+                         std::to_string(page_count) +
+                         "</span>个符合条件的商品。<span class=\"page-info\">1/" +
+                         std::to_string(page_count) + "</span>排序";
+      if (request.has_param("pageNum")) {
+        const std::string page = request.get_param_value("pageNum");
+        std::unique_lock lock(mutex_);
+        pages_.push_back(std::stoi(page));
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return released_; });
+        body += "<a class=\"item-name\" href=\"http://x/item.htm?id=" + page +
+                "\" target=\"_blank\">件" + page + "</a><span class=\"c-price\">1.00</span>";
+      }
+      response.set_content(body + "到第</body></html>", "text/html; charset=utf-8");
+    });
+    running_.emplace(server_);
+  }
+  ~HeldShop() {
+    Release();
+    running_.reset();
+  }
+
+  std::string Address() const { return running_->Address("/"); }
+
+  void WaitForPagesAsked(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return pages_.size() >= count; });
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  std::vector<int> PagesAsked() {
+    std::lock_guard lock(mutex_);
+    std::vector<int> pages = pages_;
+    std::sort(pages.begin(), pages.end());
+    return pages;
+  }
+
+ private:
+  httplib::Server server_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<int> pages_;
+  bool released_ = false;
+  std::optional<testing::RunningServer> running_;
+};
+
+TEST(ItemCollectorSecondPressTest, RefusedPressLeavesTheRunningEnumerationAlone) {
+  HeldShop shop(7);
+  HeldShop empty(0);
+  Collecting collecting({"item.example", "tmall.example", 20});
+  collecting.state.SetCollectionMode(CollectionMode::kShop);
+  collecting.collector->AddToList(shop.Address());
+  shop.WaitForPagesAsked(ItemCollector::kReaderCount);
+  // An item page's host, then a shop without pages: neither takes the readers elsewhere.
+  collecting.collector->AddToList("http://item.example/item.htm?id=1");
+  collecting.collector->AddToList(empty.Address());
+  while (collecting.CountMessages(messages::kShopHasNoItems) == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  shop.Release();
+  collecting.collector->WaitUntilIdle();
+
+  EXPECT_EQ(shop.PagesAsked(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_THAT(empty.PagesAsked(), IsEmpty());
+  EXPECT_EQ(collecting.store.RowCount(), 7);
+  EXPECT_EQ(collecting.CountMessages(messages::kShopAddressWrong), 1);
 }
 
 }  // namespace
