@@ -180,7 +180,10 @@ void ItemCollector::ReadPages(std::stop_token stop, Reader* self, int reader_num
     const std::string address = ResultPageAddress(*claim);
     const std::string text = address.empty() ? "" : PageText(fetcher_.Fetch(address, stop));
     if (stop.stop_requested()) break;
-    log_.AppendRecord(messages::ReadingPageLine(reader_number, claim->page, claim->page_count));
+    // The count of the moment, not of the claim: a press meanwhile may have restarted the
+    // enumeration.
+    log_.AppendRecord(messages::ReadingPageLine(reader_number, claim->page,
+                                                state_.shop_enumeration().page_count));
     for (const ItemEntry& row : parser.Parse(text).rows) {
       store_.AppendRow(row);
       ++items_found_;

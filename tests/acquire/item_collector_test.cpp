@@ -488,6 +488,33 @@ class HeldShop {
   std::optional<testing::RunningServer> running_;
 };
 
+TEST(ItemCollectorSecondPressTest, PagesOfTheFirstPressReportThePageCountOfTheMoment) {
+  HeldShop first(10);
+  HeldShop second(2);
+  second.Release();
+  Collecting collecting({"item.example", "tmall.example", 20});
+  collecting.state.SetCollectionMode(CollectionMode::kShop);
+  collecting.collector->AddToList(first.Address());
+  first.WaitForPagesAsked(ItemCollector::kReaderCount);
+  collecting.collector->AddToList(second.Address());
+  while (collecting.CountMessages("  宝贝下载完成") == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  first.Release();
+  collecting.collector->WaitUntilIdle();
+
+  // The five pages of the first shop were claimed of 10 but are reported after the second
+  // press made the count 2.
+  int reading_lines = 0;
+  for (const std::string& line : collecting.Messages()) {
+    if (line.find("  正在读取宝贝列表 第：  ") == std::string::npos) continue;
+    ++reading_lines;
+    EXPECT_TRUE(line.ends_with(" /2 页\r\n")) << line;
+  }
+  EXPECT_EQ(reading_lines, ItemCollector::kReaderCount + 2);
+  EXPECT_EQ(collecting.store.RowCount(), ItemCollector::kReaderCount + 2);
+}
+
 TEST(ItemCollectorSecondPressTest, RefusedPressLeavesTheRunningEnumerationAlone) {
   HeldShop shop(7);
   HeldShop empty(0);
