@@ -209,12 +209,15 @@ std::string Row5x(const ItemRecord& record) {
 
 std::string ErrorText(int error_number) { return std::generic_category().message(error_number); }
 
-// Creates a file of a fresh name beside `target`, readable as any new file would be.
+// Creates a file of a fresh name beside `target`, readable as any new file would be. The name
+// is short of its own, so a target whose name is as long as names may be still gets one.
 int CreateTemporaryBeside(const std::string& target, std::string& temporary,
                           std::string& failure_reason) {
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = target + ".tmp" + std::to_string(random() % 1000000);
+    temporary = folder + ".package" + std::to_string(random() % 1000000) + ".tmp";
     const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor >= 0) return descriptor;
     if (errno != EEXIST) {

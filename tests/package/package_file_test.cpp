@@ -268,6 +268,22 @@ TEST(WritePackageTest, ReplacesAnExistingFileAndLeavesNothingBeside) {
             1);
 }
 
+TEST(WritePackageTest, ANameAsLongAsTheFileSystemAllowsIsWritten) {
+  TemporaryFolder folder;
+  // 255 bytes, the longest name a Linux file system takes.
+  std::string name;
+  for (int i = 0; i < 83; ++i) name += "包";
+  name += "ab.csv";
+  ASSERT_EQ(name.size(), 255U);
+  const std::filesystem::path path = folder / name;
+  std::string reason;
+  ASSERT_TRUE(WritePackage("", 4, path.string(), reason)) << reason;
+  EXPECT_EQ(ReadFile(path), Utf8ToGbk(PackageHeader(4)));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 TEST(WritePackageTest, UnwritableTargetsGiveFalseWithAReason) {
   TemporaryFolder folder;
   std::filesystem::create_directories(folder / "a folder");
