@@ -223,6 +223,15 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
     if (!running) idle = true;
   };
 
+  // A Ctrl-C that came while the credentials or the list were loading ends the run here: there
+  // is nothing finished to keep, and starting the job only to stop it would replace the file at
+  // the save path with an empty package.
+  const timespec no_wait{0, 0};
+  if (sigtimedwait(&interrupt, nullptr, &no_wait) == SIGINT) {
+    std::cerr << kInterruptedBeforeJob;
+    return kExitFileError;
+  }
+
   bool started = false;
   {
     GenerationJob job(store, log, settings, app_state, client, downloader, services, callbacks);

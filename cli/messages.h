@@ -15,6 +15,8 @@ inline constexpr const char* kNoRunDirectory = "pelmora-cli: the run directory c
 inline constexpr const char* kNoPackageFolder =
     "pelmora-cli: the folder of the package file does not exist\n";
 inline constexpr const char* kEmptyList = "pelmora-cli: the list holds no items\n";
+inline constexpr const char* kInterruptedBeforeJob =
+    "pelmora-cli: interrupted before the job started; nothing was written\n";
 inline constexpr const char* kStoppingWithWrite =
     "pelmora-cli: stopping; the finished items will be written (Ctrl-C again: do not write)\n";
 inline constexpr const char* kStoppingWithoutWrite =

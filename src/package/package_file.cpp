@@ -1,10 +1,12 @@
 #include "package/package_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <random>
 #include <system_error>
 
@@ -209,12 +211,15 @@ std::string Row5x(const ItemRecord& record) {
 
 std::string ErrorText(int error_number) { return std::generic_category().message(error_number); }
 
-// Creates a file of a fresh name beside `target`, readable as any new file would be.
+// Creates a file of a fresh name beside `target`, readable as any new file would be. The name
+// is short of its own, so a target whose name is as long as names may be still gets one.
 int CreateTemporaryBeside(const std::string& target, std::string& temporary,
                           std::string& failure_reason) {
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = target + ".tmp" + std::to_string(random() % 1000000);
+    temporary = folder + ".package" + std::to_string(random() % 1000000) + ".tmp";
     const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor >= 0) return descriptor;
     if (errno != EEXIST) {
@@ -224,6 +229,22 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporary,
   }
   failure_reason = ErrorText(EEXIST);
   return -1;
+}
+
+// A link is followed, so the file it points at is replaced and the link stays.
+std::string FileToReplace(const std::string& save_path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(save_path, error)) return save_path;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(save_path, error);
+  return error ? save_path : resolved.string();
+}
+
+// The new file takes over the permissions of the one it replaces, where the file system keeps
+// permissions at all; a package is never refused for them.
+void KeepPermissions(int descriptor, const std::string& target) {
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) return;
+  static_cast<void>(::fchmod(descriptor, existing.st_mode & 07777));
 }
 
 bool WriteAll(int descriptor, std::string_view bytes) {
@@ -260,16 +281,18 @@ bool WritePackage(const std::string& rows, int layout, const std::string& save_p
 
   // Written beside the target and renamed over it, so a failed write leaves the previous file
   // as it was rather than half a package.
+  const std::string target = FileToReplace(save_path);
   std::string temporary;
-  const int descriptor = CreateTemporaryBeside(save_path, temporary, failure_reason);
+  const int descriptor = CreateTemporaryBeside(target, temporary, failure_reason);
   if (descriptor < 0) return false;
+  KeepPermissions(descriptor, target);
   bool written = WriteAll(descriptor, bytes) && ::fsync(descriptor) == 0;
   if (!written) failure_reason = ErrorText(errno);
   if (::close(descriptor) != 0 && written) {
     written = false;
     failure_reason = ErrorText(errno);
   }
-  if (written && ::rename(temporary.c_str(), save_path.c_str()) != 0) {
+  if (written && ::rename(temporary.c_str(), target.c_str()) != 0) {
     written = false;
     failure_reason = ErrorText(errno);
   }

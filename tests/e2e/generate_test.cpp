@@ -246,6 +246,29 @@ TEST_F(GenerateTest, CtrlCStopsAndWritesWhatIsFinished) {
   EXPECT_EQ(static_cast<int>(ParseListFile(testing::ReadFile(remaining_)).size()), 200 - successes);
 }
 
+TEST_F(GenerateTest, CtrlCBeforeTheJobWritesNothing) {
+  SandboxFaults faults;
+  faults.latency_ms = 1500;  // the credential list is slow to come
+  sandbox_->SetFaults(faults);
+  WriteList(3);
+  testing::WriteFile(package_, "an earlier package");
+
+  CliProcess cli(Args({}), folder_.path());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (sandbox_->RequestCount("provisioning") == 0) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  cli.Interrupt();
+  EXPECT_EQ(cli.Wait(), 1) << cli.Stderr();
+
+  EXPECT_EQ(testing::ReadFile(package_), "an earlier package");
+  EXPECT_EQ(cli.Stdout(), "");
+  EXPECT_EQ(sandbox_->RequestCount("service_a") + sandbox_->RequestCount("service_b") +
+                sandbox_->RequestCount("gateway"),
+            0u);
+}
+
 TEST_F(GenerateTest, OnATerminalAProgressLineSitsBelowTheRecord) {
   WriteList(3);
   const int master = posix_openpt(O_RDWR | O_NOCTTY);

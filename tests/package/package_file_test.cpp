@@ -268,6 +268,48 @@ TEST(WritePackageTest, ReplacesAnExistingFileAndLeavesNothingBeside) {
             1);
 }
 
+TEST(WritePackageTest, AReplacedFileKeepsItsPermissions) {
+  TemporaryFolder folder;
+  const std::filesystem::path path = folder / "package.csv";
+  WriteFile(path, "old");
+  using std::filesystem::perms;
+  std::filesystem::permissions(path, perms::owner_read | perms::owner_write);
+  ASSERT_TRUE(WritePackage("", 5, path.string()));
+  EXPECT_EQ(ReadFile(path), Utf8ToGbk(PackageHeader(5)));
+  EXPECT_EQ(std::filesystem::status(path).permissions(), perms::owner_read | perms::owner_write);
+}
+
+TEST(WritePackageTest, ALinkedPathWritesTheFileItPointsAt) {
+  TemporaryFolder folder;
+  std::filesystem::create_directories(folder / "real");
+  const std::filesystem::path target = folder / "real" / "package.csv";
+  const std::filesystem::path link = folder / "package.csv";
+  WriteFile(target, "old");
+  std::filesystem::create_symlink(target, link);
+  ASSERT_TRUE(WritePackage("", 4, link.string()));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFile(target), Utf8ToGbk(PackageHeader(4)));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "real"),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST(WritePackageTest, ANameAsLongAsTheFileSystemAllowsIsWritten) {
+  TemporaryFolder folder;
+  // 255 bytes, the longest name a Linux file system takes.
+  std::string name;
+  for (int i = 0; i < 83; ++i) name += "包";
+  name += "ab.csv";
+  ASSERT_EQ(name.size(), 255U);
+  const std::filesystem::path path = folder / name;
+  std::string reason;
+  ASSERT_TRUE(WritePackage("", 4, path.string(), reason)) << reason;
+  EXPECT_EQ(ReadFile(path), Utf8ToGbk(PackageHeader(4)));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 TEST(WritePackageTest, UnwritableTargetsGiveFalseWithAReason) {
   TemporaryFolder folder;
   std::filesystem::create_directories(folder / "a folder");
