@@ -462,9 +462,10 @@ bool Sandbox::Start() {
     // Headers and body go out in separate writes; without this a kept-alive connection waits
     // for the delayed acknowledgement between answers.
     listener.server->set_tcp_nodelay(true);
-    // Clients keep their connections for the next request; one idle for longer than the
-    // server's 10 ms poll is closed, so idle connections neither hold pool threads nor delay Stop.
-    listener.server->set_keep_alive_timeout(0);
+    // Clients keep their connections for the next request. One idle for a second is closed, so
+    // idle connections hold pool threads and delay Stop for a second at most. (The same wait
+    // applies to a new connection's first request, so it must not be shorter on a busy machine.)
+    listener.server->set_keep_alive_timeout(1);
     const std::string host(kLoopback);
     if (s.options.port == 0) {
       listener.port = listener.server->bind_to_any_port(host);

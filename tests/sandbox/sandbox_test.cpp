@@ -1,11 +1,17 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "sandbox/sandbox.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <pcre2.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/digest.h"
@@ -465,6 +471,40 @@ TEST_F(SandboxTest, FaultsComeOnDemand) {
   EXPECT_NE(limited->body.find("<error_response><code>7</code>"), std::string::npos);
   sandbox_->SetFaults({});
   EXPECT_EQ(Get(MainHost(), target)->status, 200);
+}
+
+// A busy client may connect well before its request arrives, and keeps its connection for the
+// next one: both must be answered.
+TEST_F(SandboxTest, AnswersALateFirstRequestAndAKeptConnection) {
+  const int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(socket_fd, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port =
+      htons(static_cast<std::uint16_t>(std::stoi(TextAfterLast(sandbox_->MainBase(), ":"))));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const auto ask = [socket_fd] {
+    const std::string request = "GET /news.htm HTTP/1.1\r\nHost: sandbox\r\n\r\n";
+    if (send(socket_fd, request.data(), request.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(request.size())) {
+      return std::string();
+    }
+    std::string answer;
+    char buffer[4096];
+    // The page is small; the whole answer ends with its closing tag.
+    while (answer.find("</html>") == std::string::npos) {
+      const ssize_t count = recv(socket_fd, buffer, sizeof buffer, 0);
+      if (count <= 0) break;
+      answer.append(buffer, static_cast<std::size_t>(count));
+    }
+    return answer;
+  };
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(ask().starts_with("HTTP/1.1 200"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(ask().starts_with("HTTP/1.1 200"));
+  close(socket_fd);
 }
 
 }  // namespace

@@ -10,12 +10,13 @@ namespace pelmora::testing {
 
 // Runs a cpp-httplib server on an ephemeral loopback port, on a thread of its own, until the
 // object is destroyed. Register the handlers before starting it. Our clients keep connections
-// open for their next request; the server closes one that is idle past its 10 ms poll, so
-// stopping never waits out a kept-alive connection.
+// open for their next request; the server closes one idle for a second, so stopping waits a
+// second at most for a kept connection. (The same wait applies to a new connection's first
+// request, so it must not be shorter on a busy machine.)
 class RunningServer {
  public:
   explicit RunningServer(httplib::Server& server) : server_(server) {
-    server_.set_keep_alive_timeout(0);
+    server_.set_keep_alive_timeout(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
