@@ -1,10 +1,13 @@
 #include "package/picture_downloader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -66,28 +69,69 @@ std::string PictureFolder(const SaveTarget& target) {
   return error ? folder : absolute.string();
 }
 
-// Written beside the target and renamed over it: a second worker writing the same picture, or a
-// reader, never sees part of a file, and a failed write leaves nothing behind.
-bool WriteWholeFile(const std::string& path, const Bytes& data) {
+bool WriteAll(int descriptor, const Bytes& data) {
+  std::size_t written = 0;
+  while (written < data.size()) {
+    const ssize_t count = write(descriptor, data.data() + written, data.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    written += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+// Beside `path`, where a finished file waits to be renamed over it.
+std::string PartName(const std::string& path) {
   // Started at random so that two programs writing into one folder do not meet either.
   static std::atomic<unsigned long long> next_part{std::random_device()()};
-  const std::string part = path + ".part" + std::to_string(next_part++);
-  std::error_code error;
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(part, error);
-      return false;
-    }
-  }
-  std::filesystem::rename(part, path, error);
-  if (error) {
-    std::filesystem::remove(part, error);
+  return path + ".part" + std::to_string(next_part++);
+}
+
+// Written beside the target and renamed over it: a second worker writing the same picture, or a
+// reader, never sees part of a file, and a failed write leaves nothing behind.
+bool WriteThroughPartFile(const std::string& path, const Bytes& data) {
+  const std::string part = PartName(path);
+  const int descriptor = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (descriptor < 0) return false;
+  const bool written = WriteAll(descriptor, data);
+  if (close(descriptor) != 0 || !written || rename(part.c_str(), path.c_str()) != 0) {
+    unlink(part.c_str());
     return false;
   }
   return true;
+}
+
+// The nameless file open as `descriptor` gets the name `path`; a picture already there is
+// replaced by a rename.
+bool NameWholeFile(int descriptor, const std::string& path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+  const auto link_as = [&](const std::string& name) {
+    return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  };
+  if (link_as(path)) return true;
+  if (errno != EEXIST) return false;
+  const std::string part = PartName(path);
+  if (!link_as(part)) return false;
+  if (rename(part.c_str(), path.c_str()) == 0) return true;
+  unlink(part.c_str());
+  return false;
+}
+
+// The same promise with fewer changes to the folder all workers share: the data goes into a
+// file without a name, which gets its name once whole. Where the system has no nameless files,
+// or the name cannot be given that way, the part file does it.
+bool WriteWholeFile(const std::string& path, const Bytes& data) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int descriptor = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (descriptor < 0) return WriteThroughPartFile(path, data);
+  if (!WriteAll(descriptor, data)) {
+    close(descriptor);
+    return false;
+  }
+  const bool named = NameWholeFile(descriptor, path);
+  close(descriptor);
+  return named || WriteThroughPartFile(path, data);
 }
 
 bool IsWebAddress(std::string_view address) {
@@ -229,8 +273,10 @@ std::string PictureDownloader::NewPictureName(const ItemRecord& record) const {
       std::lock_guard lock(names_mutex_);
       if (used_names_.insert(name).second) return name;
     }
-    // Same millisecond as a picture before: wait for the clock to move on.
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    // Same millisecond as a picture before: wait for the clock to move on, in one sleep.
+    const auto now = std::chrono::system_clock::now();
+    std::this_thread::sleep_until(std::chrono::floor<std::chrono::milliseconds>(now) +
+                                  std::chrono::milliseconds(1));
   }
 }
 
