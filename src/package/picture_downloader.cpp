@@ -42,6 +42,21 @@ const std::array<DescriptionPass, 3> kDescriptionPasses = {{
     {&ItemRecord::desc, R"re(background=""http://(.*?)"")re", "file://", true},
 }};
 
+// Compiling a pass's pattern, machine code included, costs more than running it over a
+// description, so each thread compiles every pass once and keeps it.
+RegexHelper& PassExpression(std::size_t pass) {
+  struct Compiled {
+    Compiled() {
+      for (std::size_t i = 0; i < kDescriptionPasses.size(); ++i) {
+        helpers[i].Compile(kDescriptionPasses[i].pattern);
+      }
+    }
+    std::array<RegexHelper, kDescriptionPasses.size()> helpers;
+  };
+  thread_local Compiled compiled;
+  return compiled.helpers[pass];
+}
+
 // Removed from a title to make the item folder. The first seven are the folder rule of the
 // package format; with "/" and "." gone no title can leave the picture folder. The rest would
 // break the reference written into the description: a quote ends the attribute and the CSV
@@ -190,7 +205,6 @@ bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass, i
                         int failure_policy, RegexHelper& regex, const std::string& title,
                         const std::string& picture_folder, std::optional<std::string>& item_folder,
                         std::string& text) {
-  regex.Compile(pass.pattern);
   const int count = regex.Execute(text);
   if (count > 0 && !item_folder) {
     item_folder = picture_folder + "/" + ItemFolderName(title);
@@ -281,7 +295,7 @@ std::string PictureDownloader::NewPictureName(const ItemRecord& record) const {
 }
 
 void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecord& record,
-                                         const XmlDocument& document, RegexHelper& regex,
+                                         const XmlDocument& document, RegexHelper& /*regex*/,
                                          const SaveTarget& target, std::stop_token stop) const {
   const ItemDownload item{requester_, fetcher_, log_, progress, stop};
   const std::string picture_folder = PictureFolder(target);
@@ -290,9 +304,10 @@ void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecor
   if (picture_mode == 1 || picture_mode == 2) {
     const int failure_policy = settings_.failure_policy();
     std::optional<std::string> item_folder;  // made when a pass first finds an address
-    for (const DescriptionPass& pass : kDescriptionPasses) {
-      if (!RunDescriptionPass(item, pass, picture_mode, failure_policy, regex, record.title,
-                              picture_folder, item_folder, record.*pass.text)) {
+    for (std::size_t i = 0; i < kDescriptionPasses.size(); ++i) {
+      const DescriptionPass& pass = kDescriptionPasses[i];
+      if (!RunDescriptionPass(item, pass, picture_mode, failure_policy, PassExpression(i),
+                              record.title, picture_folder, item_folder, record.*pass.text)) {
         return;
       }
     }
