@@ -101,7 +101,9 @@ class SpareHandles {
       curl_easy_cleanup(easy);
       return;
     }
-    // A reset keeps the cookie store attached; the next request may not want it.
+    // A reset neither frees the cookie file list nor leaves the cookie store; the next request
+    // may not want the store.
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, nullptr);
     curl_easy_setopt(easy, CURLOPT_SHARE, nullptr);
     curl_easy_reset(easy);
     handles_.push_back(easy);
