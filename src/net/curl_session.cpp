@@ -2,6 +2,7 @@
 
 #include <array>
 #include <mutex>
+#include <vector>
 
 #include "net/text.h"
 
@@ -75,11 +76,56 @@ class CookieStore {
   std::array<std::mutex, kSlots> locks_;
 };
 
+// Finished handles are reset and kept for the thread's next request: making a handle from
+// scratch (and freeing its buffers afterwards) costs more than a request on a kept connection.
+class SpareHandles {
+ public:
+  static SpareHandles& Current() {
+    thread_local SpareHandles spares;
+    return spares;
+  }
+  ~SpareHandles() {
+    for (CURL* easy : handles_) curl_easy_cleanup(easy);
+  }
+  SpareHandles(const SpareHandles&) = delete;
+  SpareHandles& operator=(const SpareHandles&) = delete;
+
+  CURL* Take() {
+    if (handles_.empty()) return curl_easy_init();
+    CURL* const easy = handles_.back();
+    handles_.pop_back();
+    return easy;
+  }
+  void Give(CURL* easy) {
+    if (handles_.size() >= kKept) {
+      curl_easy_cleanup(easy);
+      return;
+    }
+    // A reset neither frees the cookie file list nor leaves the cookie store; the next request
+    // may not want the store.
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, nullptr);
+    curl_easy_setopt(easy, CURLOPT_SHARE, nullptr);
+    curl_easy_reset(easy);
+    handles_.push_back(easy);
+  }
+
+ private:
+  // One per transfer that can run at once on a thread: a request and one started from its wait
+  // callback.
+  static constexpr std::size_t kKept = 2;
+
+  SpareHandles() = default;
+
+  std::vector<CURL*> handles_;
+};
+
 }  // namespace
+
+void EasyCleanup::operator()(CURL* easy) const { SpareHandles::Current().Give(easy); }
 
 EasyHandle NewEasy() {
   if (!InitialiseGlobal()) return nullptr;
-  EasyHandle easy(curl_easy_init());
+  EasyHandle easy(SpareHandles::Current().Take());
   if (!easy) return nullptr;
   CURL* handle = easy.get();
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);

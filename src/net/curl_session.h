@@ -17,8 +17,9 @@
 
 namespace pelmora::curl {
 
+// Hands the handle back to its thread for the next request, reset to libcurl's defaults.
 struct EasyCleanup {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+  void operator()(CURL* easy) const;
 };
 using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
 
@@ -27,8 +28,8 @@ struct HeaderListCleanup {
 };
 using HeaderList = std::unique_ptr<curl_slist, HeaderListCleanup>;
 
-// A fresh easy handle with the settings both clients share (no signals, paths sent as given); empty
-// when libcurl cannot be initialised.
+// An easy handle with no settings but those both clients share (no signals, paths sent as given);
+// empty when libcurl cannot be initialised.
 EasyHandle NewEasy();
 
 // Appends one header line (without "\r\n"); false when memory runs out.

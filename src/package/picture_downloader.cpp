@@ -1,10 +1,13 @@
 #include "package/picture_downloader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -39,6 +42,21 @@ const std::array<DescriptionPass, 3> kDescriptionPasses = {{
     {&ItemRecord::desc, R"re(background=""http://(.*?)"")re", "file://", true},
 }};
 
+// Compiling a pass's pattern, machine code included, costs more than running it over a
+// description, so each thread compiles every pass once and keeps it.
+RegexHelper& PassExpression(std::size_t pass) {
+  struct Compiled {
+    Compiled() {
+      for (std::size_t i = 0; i < kDescriptionPasses.size(); ++i) {
+        helpers[i].Compile(kDescriptionPasses[i].pattern);
+      }
+    }
+    std::array<RegexHelper, kDescriptionPasses.size()> helpers;
+  };
+  thread_local Compiled compiled;
+  return compiled.helpers[pass];
+}
+
 // Removed from a title to make the item folder. The first seven are the folder rule of the
 // package format; with "/" and "." gone no title can leave the picture folder. The rest would
 // break the reference written into the description: a quote ends the attribute and the CSV
@@ -66,28 +84,69 @@ std::string PictureFolder(const SaveTarget& target) {
   return error ? folder : absolute.string();
 }
 
-// Written beside the target and renamed over it: a second worker writing the same picture, or a
-// reader, never sees part of a file, and a failed write leaves nothing behind.
-bool WriteWholeFile(const std::string& path, const Bytes& data) {
+bool WriteAll(int descriptor, const Bytes& data) {
+  std::size_t written = 0;
+  while (written < data.size()) {
+    const ssize_t count = write(descriptor, data.data() + written, data.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    written += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+// Beside `path`, where a finished file waits to be renamed over it.
+std::string PartName(const std::string& path) {
   // Started at random so that two programs writing into one folder do not meet either.
   static std::atomic<unsigned long long> next_part{std::random_device()()};
-  const std::string part = path + ".part" + std::to_string(next_part++);
-  std::error_code error;
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(part, error);
-      return false;
-    }
-  }
-  std::filesystem::rename(part, path, error);
-  if (error) {
-    std::filesystem::remove(part, error);
+  return path + ".part" + std::to_string(next_part++);
+}
+
+// Written beside the target and renamed over it: a second worker writing the same picture, or a
+// reader, never sees part of a file, and a failed write leaves nothing behind.
+bool WriteThroughPartFile(const std::string& path, const Bytes& data) {
+  const std::string part = PartName(path);
+  const int descriptor = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (descriptor < 0) return false;
+  const bool written = WriteAll(descriptor, data);
+  if (close(descriptor) != 0 || !written || rename(part.c_str(), path.c_str()) != 0) {
+    unlink(part.c_str());
     return false;
   }
   return true;
+}
+
+// The nameless file open as `descriptor` gets the name `path`; a picture already there is
+// replaced by a rename.
+bool NameWholeFile(int descriptor, const std::string& path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+  const auto link_as = [&](const std::string& name) {
+    return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  };
+  if (link_as(path)) return true;
+  if (errno != EEXIST) return false;
+  const std::string part = PartName(path);
+  if (!link_as(part)) return false;
+  if (rename(part.c_str(), path.c_str()) == 0) return true;
+  unlink(part.c_str());
+  return false;
+}
+
+// The same promise with fewer changes to the folder all workers share: the data goes into a
+// file without a name, which gets its name once whole. Where the system has no nameless files,
+// or the name cannot be given that way, the part file does it.
+bool WriteWholeFile(const std::string& path, const Bytes& data) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int descriptor = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (descriptor < 0) return WriteThroughPartFile(path, data);
+  if (!WriteAll(descriptor, data)) {
+    close(descriptor);
+    return false;
+  }
+  const bool named = NameWholeFile(descriptor, path);
+  close(descriptor);
+  return named || WriteThroughPartFile(path, data);
 }
 
 bool IsWebAddress(std::string_view address) {
@@ -146,7 +205,6 @@ bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass, i
                         int failure_policy, RegexHelper& regex, const std::string& title,
                         const std::string& picture_folder, std::optional<std::string>& item_folder,
                         std::string& text) {
-  regex.Compile(pass.pattern);
   const int count = regex.Execute(text);
   if (count > 0 && !item_folder) {
     item_folder = picture_folder + "/" + ItemFolderName(title);
@@ -229,13 +287,15 @@ std::string PictureDownloader::NewPictureName(const ItemRecord& record) const {
       std::lock_guard lock(names_mutex_);
       if (used_names_.insert(name).second) return name;
     }
-    // Same millisecond as a picture before: wait for the clock to move on.
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    // Same millisecond as a picture before: wait for the clock to move on, in one sleep.
+    const auto now = std::chrono::system_clock::now();
+    std::this_thread::sleep_until(std::chrono::floor<std::chrono::milliseconds>(now) +
+                                  std::chrono::milliseconds(1));
   }
 }
 
 void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecord& record,
-                                         const XmlDocument& document, RegexHelper& regex,
+                                         const XmlDocument& document, RegexHelper& /*regex*/,
                                          const SaveTarget& target, std::stop_token stop) const {
   const ItemDownload item{requester_, fetcher_, log_, progress, stop};
   const std::string picture_folder = PictureFolder(target);
@@ -244,9 +304,10 @@ void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecor
   if (picture_mode == 1 || picture_mode == 2) {
     const int failure_policy = settings_.failure_policy();
     std::optional<std::string> item_folder;  // made when a pass first finds an address
-    for (const DescriptionPass& pass : kDescriptionPasses) {
-      if (!RunDescriptionPass(item, pass, picture_mode, failure_policy, regex, record.title,
-                              picture_folder, item_folder, record.*pass.text)) {
+    for (std::size_t i = 0; i < kDescriptionPasses.size(); ++i) {
+      const DescriptionPass& pass = kDescriptionPasses[i];
+      if (!RunDescriptionPass(item, pass, picture_mode, failure_policy, PassExpression(i),
+                              record.title, picture_folder, item_folder, record.*pass.text)) {
         return;
       }
     }

@@ -243,6 +243,9 @@ TEST_F(PageFetcherTest, StoredCookiesComeBackOnlyWhenAsked) {
   EXPECT_EQ(fetcher.Fetch(echo), "kept=42");
   echo.cookies = "given=1";
   EXPECT_EQ(fetcher.Fetch(echo), "kept=42; given=1");
+
+  // The next request on this thread sends neither the stored nor the given cookies.
+  EXPECT_EQ(fetcher.Fetch(Address("/echo-cookie")), "");
 }
 
 TEST_F(PageFetcherTest, SlowServerGivesNothingAtTheTimeOut) {

@@ -307,6 +307,25 @@ TEST_F(PictureDownloaderTest, SameAddressTwiceIsRewrittenEverywhereAndFetchedTwi
   EXPECT_EQ(Messages()[1], " 线程：2  正在下载第:7/9 个宝贝 描述图片 2/2\r\n");
 }
 
+TEST_F(PictureDownloaderTest, PictureAlreadyThereIsReplacedWholeAndNothingElseIsLeft) {
+  ItemRecord record;
+  record.title = "T";
+  const std::string part = Host() + "/pic/jpeg/again.jpg";
+  record.desc = Src(part);
+  const fs::path file = ItemFolder("T") / DescriptionName(part, "jpg");
+  fs::create_directories(file.parent_path());
+  WriteFile(file, "an older picture");
+
+  Run(record);
+
+  EXPECT_EQ(DetectPictureType(ReadFile(file)), "jpg");
+  std::vector<fs::path> entries;
+  for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path())) {
+    entries.push_back(entry.path());
+  }
+  EXPECT_EQ(entries, std::vector<fs::path>{file});
+}
+
 TEST_F(PictureDownloaderTest, UnrecognisedFirstAnswerIsFetchedAgainAndNamedFromTheSecond) {
   ScriptedServer server;
   ItemRecord record;
