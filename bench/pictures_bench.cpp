@@ -64,12 +64,11 @@ void BM_OneItemPictures(benchmark::State& state) {
   item.desc = Item(sandbox.ItemPageHost(), answer);
   pelmora::XmlDocument document;
   if (!document.Load(answer)) return state.SkipWithError("answer does not parse");
-  pelmora::RegexHelper regex;
 
   sandbox.ClearRequests();
   for (auto _ : state) {
     ItemRecord record = item;
-    downloader.DownloadPictures({1, 1, 1}, record, document, regex, target);
+    downloader.DownloadPictures({1, 1, 1}, record, document, target);
     benchmark::DoNotOptimize(record.pictures);
   }
   const double requests = static_cast<double>(sandbox.RequestCount("picture")) /

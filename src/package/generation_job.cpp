@@ -4,7 +4,6 @@
 #include <system_error>
 #include <utility>
 
-#include "detail/regex_helper.h"
 #include "detail/xml_document.h"
 #include "package/item_record.h"
 #include "package/job_messages.h"
@@ -143,7 +142,6 @@ bool GenerationJob::PassPauseGate(std::stop_token stop) {
 
 void GenerationJob::RunWorker(int worker_number, std::stop_token stop) {
   XmlDocument document;
-  RegexHelper regex;
   int credential_cursor = 0;
   int row = 0;
   SaveTarget target;
@@ -168,7 +166,7 @@ void GenerationJob::RunWorker(int worker_number, std::stop_token stop) {
     if (!PassPauseGate(stop)) break;
     ItemRecord record = BuildItemRecord(progress, entry.item_id, document, settings_, log_);
     if (!PassPauseGate(stop)) break;
-    downloader_.DownloadPictures(progress, record, document, regex, target, stop);
+    downloader_.DownloadPictures(progress, record, document, target, stop);
     if (stop.stop_requested()) break;
 
     bool added = false;

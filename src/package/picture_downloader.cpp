@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 
+#include "detail/regex_helper.h"
 #include "net/clock.h"
 #include "net/digest.h"
 #include "net/text.h"
@@ -95,17 +96,12 @@ bool WriteAll(int descriptor, const Bytes& data) {
   return true;
 }
 
-// Beside `path`, where a finished file waits to be renamed over it.
-std::string PartName(const std::string& path) {
-  // Started at random so that two programs writing into one folder do not meet either.
-  static std::atomic<unsigned long long> next_part{std::random_device()()};
-  return path + ".part" + std::to_string(next_part++);
-}
-
 // Written beside the target and renamed over it: a second worker writing the same picture, or a
 // reader, never sees part of a file, and a failed write leaves nothing behind.
-bool WriteThroughPartFile(const std::string& path, const Bytes& data) {
-  const std::string part = PartName(path);
+bool WriteWholeFile(const std::string& path, const Bytes& data) {
+  // Started at random so that two programs writing into one folder do not meet either.
+  static std::atomic<unsigned long long> next_part{std::random_device()()};
+  const std::string part = path + ".part" + std::to_string(next_part++);
   const int descriptor = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (descriptor < 0) return false;
   const bool written = WriteAll(descriptor, data);
@@ -114,39 +110,6 @@ bool WriteThroughPartFile(const std::string& path, const Bytes& data) {
     return false;
   }
   return true;
-}
-
-// The nameless file open as `descriptor` gets the name `path`; a picture already there is
-// replaced by a rename.
-bool NameWholeFile(int descriptor, const std::string& path) {
-  const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
-  const auto link_as = [&](const std::string& name) {
-    return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-  };
-  if (link_as(path)) return true;
-  if (errno != EEXIST) return false;
-  const std::string part = PartName(path);
-  if (!link_as(part)) return false;
-  if (rename(part.c_str(), path.c_str()) == 0) return true;
-  unlink(part.c_str());
-  return false;
-}
-
-// The same promise with fewer changes to the folder all workers share: the data goes into a
-// file without a name, which gets its name once whole. Where the system has no nameless files,
-// or the name cannot be given that way, the part file does it.
-bool WriteWholeFile(const std::string& path, const Bytes& data) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int descriptor = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (descriptor < 0) return WriteThroughPartFile(path, data);
-  if (!WriteAll(descriptor, data)) {
-    close(descriptor);
-    return false;
-  }
-  const bool named = NameWholeFile(descriptor, path);
-  close(descriptor);
-  return named || WriteThroughPartFile(path, data);
 }
 
 bool IsWebAddress(std::string_view address) {
@@ -295,8 +258,8 @@ std::string PictureDownloader::NewPictureName(const ItemRecord& record) const {
 }
 
 void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecord& record,
-                                         const XmlDocument& document, RegexHelper& /*regex*/,
-                                         const SaveTarget& target, std::stop_token stop) const {
+                                         const XmlDocument& document, const SaveTarget& target,
+                                         std::stop_token stop) const {
   const ItemDownload item{requester_, fetcher_, log_, progress, stop};
   const std::string picture_folder = PictureFolder(target);
 

@@ -8,7 +8,6 @@
 #include "app/model/activity_log.h"
 #include "app/model/run_paths.h"
 #include "app/model/settings.h"
-#include "detail/regex_helper.h"
 #include "detail/xml_document.h"
 #include "net/bytes.h"
 #include "net/http_requester.h"
@@ -25,7 +24,7 @@ std::string DetectPictureType(const Bytes& data);
 bool IsFailedPicture(const Bytes& data);
 
 // Downloads one item's description, main and property pictures into the package's picture
-// folder. Shared by the five workers; each passes its own document and regex helper. A main or
+// folder. Shared by the five workers; each passes its own document. A main or
 // property picture name it has handed out is never handed out again, so one job's pictures
 // never overwrite each other.
 class PictureDownloader {
@@ -37,7 +36,7 @@ class PictureDownloader {
   // record.pictures. `document` still holds the item's answer. A stop cancels the download in
   // flight and returns before the next picture; the record is then unfinished.
   void DownloadPictures(const ItemProgress& progress, ItemRecord& record,
-                        const XmlDocument& document, RegexHelper& regex, const SaveTarget& target,
+                        const XmlDocument& document, const SaveTarget& target,
                         std::stop_token stop = {}) const;
 
  private:

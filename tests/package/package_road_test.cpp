@@ -9,7 +9,6 @@
 #include "app/model/ini_file.h"
 #include "app/model/memory_activity_log.h"
 #include "csv_fields.h"
-#include "detail/regex_helper.h"
 #include "net/encoding.h"
 #include "package/item_record.h"
 #include "package/package_file.h"
@@ -82,7 +81,6 @@ TEST_P(PackageRoadTest, EveryRowOfTheFileReadsBackWhole) {
   const HttpRequester requester(5);
   const PageFetcher fetcher(5);
   const PictureDownloader downloader(requester, fetcher, settings_, log_);
-  RegexHelper regex;
   XmlDocument document;
   std::string rows;
   std::vector<ItemRecord> records;
@@ -90,7 +88,7 @@ TEST_P(PackageRoadTest, EveryRowOfTheFileReadsBackWhole) {
     const ItemProgress progress{1, static_cast<int>(i + 1), static_cast<int>(answers.size())};
     ASSERT_TRUE(document.Load(answers[i].second));
     ItemRecord record = BuildItemRecord(progress, answers[i].first, document, settings_, log_);
-    downloader.DownloadPictures(progress, record, document, regex, target);
+    downloader.DownloadPictures(progress, record, document, target);
     rows += FormatRow(record, layout, sandbox_.TmallPageHost());
     records.push_back(std::move(record));
   }

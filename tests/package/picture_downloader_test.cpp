@@ -167,9 +167,8 @@ class PictureDownloaderTest : public ::testing::Test {
     if (!answer.empty()) {
       EXPECT_TRUE(document.Load(answer));
     }
-    RegexHelper regex;
     PictureDownloader downloader(requester_, fetcher_, *settings_, *log_);
-    downloader.DownloadPictures({2, 7, 9}, record, document, regex, target_, stop);
+    downloader.DownloadPictures({2, 7, 9}, record, document, target_, stop);
     return record;
   }
 
@@ -752,12 +751,11 @@ TEST_F(PictureDownloaderTest, FiveWorkersShareOneDownloader) {
       workers.emplace_back([&, n] {
         XmlDocument document;
         document.Load(answer);
-        RegexHelper regex;
         ItemRecord& record = results[n - 1];
         record.title = "同款";
         record.item_id = "520";
         record.desc = Src(part);
-        downloader.DownloadPictures({n, n, 5}, record, document, regex, target_);
+        downloader.DownloadPictures({n, n, 5}, record, document, target_);
       });
     }
   }
