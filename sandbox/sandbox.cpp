@@ -466,6 +466,8 @@ bool Sandbox::Start() {
     // idle connections hold pool threads and delay Stop for a second at most. (The same wait
     // applies to a new connection's first request, so it must not be shorter on a busy machine.)
     listener.server->set_keep_alive_timeout(1);
+    // As a web server does, a kept connection serves many requests, not cpp-httplib's five.
+    listener.server->set_keep_alive_max_count(100);
     const std::string host(kLoopback);
     if (s.options.port == 0) {
       listener.port = listener.server->bind_to_any_port(host);
