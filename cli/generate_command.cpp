@@ -30,7 +30,7 @@
 #include "net/http_requester.h"
 #include "net/page_fetcher.h"
 #include "package/generation_job.h"
-#include "package/job_messages.h"
+#include "package/messages.h"
 #include "package/picture_downloader.h"
 
 namespace pelmora::cli {

@@ -6,7 +6,7 @@
 
 #include "detail/xml_document.h"
 #include "package/item_record.h"
-#include "package/job_messages.h"
+#include "package/messages.h"
 #include "package/package_file.h"
 
 namespace pelmora {

@@ -1,6 +1,11 @@
 #pragma once
 
+// The package module's own texts: record lines, file headers, messages.
+
+#include <string>
 #include <string_view>
+
+#include "package/item_progress.h"
 
 namespace pelmora::package_messages {
 
@@ -41,3 +46,112 @@ inline constexpr std::string_view kHeader5x =
     "闪电发货,新品,食品专项,尺码库,物流体积,物流重量,无线详情\r\n";
 
 }  // namespace pelmora::package_messages
+
+// The operation-record lines of the picture downloads, each ending with CR LF.
+namespace pelmora::picture_text {
+
+inline std::string DescriptionPrefix(const ItemProgress& progress, const char* middle) {
+  return " 线程：" + std::to_string(progress.worker_number) + middle +
+         std::to_string(progress.row) + "/" + std::to_string(progress.total);
+}
+
+inline std::string OfCount(int k, int count) {
+  return std::to_string(k) + "/" + std::to_string(count);
+}
+
+inline std::string DescriptionSkipped(const ItemProgress& progress, int k, int count) {
+  return DescriptionPrefix(progress, "  正在下载第:") + " 个宝贝 描述图片 " + OfCount(k, count) +
+         "  非淘宝空间图片 已跳过\r\n";
+}
+
+inline std::string DescriptionDownloading(const ItemProgress& progress, int k, int count) {
+  return DescriptionPrefix(progress, "  正在下载第:") + " 个宝贝 描述图片 " + OfCount(k, count) +
+         "\r\n";
+}
+
+inline std::string DescriptionDeleted(const ItemProgress& progress, int k, int count) {
+  return DescriptionPrefix(progress, "  第:") + " 个宝贝 描述图片 字节集为0 已经删除 " +
+         OfCount(k, count) + "\r\n";
+}
+
+inline std::string DescriptionRetrying(const ItemProgress& progress, int k, int count) {
+  return DescriptionPrefix(progress, "  第:") + " 个宝贝 描述图片 字节集为0 正在重新下载 " +
+         OfCount(k, count) + "\r\n";
+}
+
+inline std::string DescriptionRetryDeleted(const ItemProgress& progress, int k, int count) {
+  return DescriptionPrefix(progress, "  第:") +
+         " 个宝贝 描述图片 字节集为0 重新下载失败===已经删除图片 " + OfCount(k, count) + "\r\n";
+}
+
+// The main ("宝贝主图") and property ("销售属性图片") picture lines name their kind.
+inline constexpr const char* kMainPictures = "宝贝主图";
+inline constexpr const char* kPropertyPictures = "销售属性图片";
+
+inline std::string ListStarted(const ItemProgress& progress, const char* kind) {
+  return "  开始下载 第：" + OfCount(progress.row, progress.total) + "  个宝贝   " + kind +
+         "数据！\r\n";
+}
+
+inline std::string ListDownloading(int i, int count, const char* kind) {
+  return "  正在下载 第：" + OfCount(i, count) + "  张 " + kind + "数据... \r\n";
+}
+
+inline std::string ListFailed(int i, int count, const char* kind) {
+  return "  第：" + OfCount(i, count) + "  张 " + kind + "下载失败！\r\n";
+}
+
+inline std::string ListFinished(const ItemProgress& progress, const char* kind) {
+  return "  下载完毕 第：" + OfCount(progress.row, progress.total) + "  个宝贝   " + kind +
+         "数据！\r\n";
+}
+
+}  // namespace pelmora::picture_text
+
+namespace pelmora::job_text {
+
+inline constexpr const char* kMessageTitle = "提示";
+inline constexpr const char* kEmptySavePath = "请检查保存的文件名是否正确！";
+inline constexpr const char* kTooManyRows =
+    "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！";
+
+inline constexpr const char* kPauseCaption = "暂停";
+inline constexpr const char* kResumeCaption = "继续";
+
+inline constexpr const char* kStopQuestionTitle = "是否将已完成的宝贝生成数据包！";
+inline constexpr const char* kStopQuestionText =
+    "点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n点< 否 >---直接中止！\r\n\r\n"
+    "点<取消>---不中止返回继续处理！";
+
+inline constexpr const char* kCompletionTitle = "复制完成！";
+inline constexpr const char* kCompletionHeading = "复制已经完成：";
+inline constexpr const char* kTotalLabel = "下载总数： ";
+inline constexpr const char* kSuccessLabel = "成功下载： ";
+inline constexpr const char* kFailureLabel = "下载失败： ";
+inline constexpr const char* kWhyFailedButton = "点击查看为什么会失败！";
+
+inline constexpr const char* kPackageWritten = " 文件写成功！\r\n";
+inline constexpr const char* kPackageWriteFailed = "  文件写入失败！";
+
+// The operation-record lines of the job; n is the worker, r its row, counters in decimal.
+inline std::string CleanUpLine(int row_count) {
+  return "  去除空ID宝贝【实际宝贝数量为" + std::to_string(row_count) + "  个宝贝】\r\n";
+}
+
+inline std::string StartItemLine(int n, int r, int total, const std::string& title) {
+  return "线程：" + std::to_string(n) + "  开始下载 第：" + std::to_string(r) + "/" +
+         std::to_string(total) + " 个宝贝:" + title + "\r\n";
+}
+
+inline std::string ItemDoneLine(int n, int r, int total) {
+  return " 线程：" + std::to_string(n) + " 第：" + std::to_string(r) + "/" + std::to_string(total) +
+         " 个宝贝 下载完成！\r\n";
+}
+
+inline std::string WritingLine(int n, int r, int total, int successes, int failures) {
+  return " 线程：" + std::to_string(n) + " 第：" + std::to_string(r) + "/" + std::to_string(total) +
+         " 个宝贝 下载完成！成功： " + std::to_string(successes) + " 失败：" +
+         std::to_string(failures) + " 正在写文件...\r\n";
+}
+
+}  // namespace pelmora::job_text

@@ -18,7 +18,7 @@
 #include "net/clock.h"
 #include "net/digest.h"
 #include "net/text.h"
-#include "package/picture_messages.h"
+#include "package/messages.h"
 
 namespace pelmora {
 namespace {

@@ -26,7 +26,7 @@
 #include "net/encoding.h"
 #include "net/http_requester.h"
 #include "net/page_fetcher.h"
-#include "package/job_messages.h"
+#include "package/messages.h"
 #include "package/picture_downloader.h"
 #include "sandbox/sandbox.h"
 #include "support/running_server.h"
