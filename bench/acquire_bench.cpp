@@ -6,8 +6,8 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include "acquire/item_collector.h"
 #include "acquire/page_text.h"
@@ -17,6 +17,7 @@
 #include "net/text.h"
 #include "sandbox/catalogue.h"
 #include "sandbox/shop_pages.h"
+#include "support/running_server.h"
 
 namespace {
 
@@ -45,20 +46,13 @@ class SlowShop {
       }
       response.set_content(body + "到第</body></html>", "text/html; charset=utf-8");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    running_.emplace(server_);
   }
-  ~SlowShop() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::string Address() const { return running_->Address("/"); }
 
  private:
   httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  std::optional<pelmora::testing::RunningServer> running_;
 };
 
 void BM_CollectShop200PagesAt20ms(benchmark::State& state) {

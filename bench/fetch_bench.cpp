@@ -5,11 +5,11 @@
 #include <curl/curl.h>
 #include <httplib.h>
 
-#include <chrono>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include "net/page_fetcher.h"
+#include "support/running_server.h"
 
 namespace {
 
@@ -21,20 +21,13 @@ class LoopbackServer {
     server_.Get("/body", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(std::string(kBodyBytes, 'b'), "application/octet-stream");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    running_.emplace(server_);
   }
-  ~LoopbackServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/body"; }
+  std::string Address() const { return running_->Address("/body"); }
 
  private:
   httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  std::optional<pelmora::testing::RunningServer> running_;
 };
 
 LoopbackServer& Server() {

@@ -17,6 +17,9 @@ class RunningServer {
  public:
   explicit RunningServer(httplib::Server& server) : server_(server) {
     server_.set_keep_alive_timeout(1);
+    // Headers and body go out in separate writes; without this a kept connection waits for the
+    // client's delayed acknowledgement between them.
+    server_.set_tcp_nodelay(true);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
