@@ -1,10 +1,8 @@
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,6 +15,7 @@
 #include "app/model/run_paths.h"
 #include "app/model/service_settings.h"
 #include "cli/commands.h"
+#include "cli/status_console.h"
 #include "listio/list_file.h"
 
 namespace pelmora::cli {
@@ -67,51 +66,19 @@ std::optional<CollectArguments> ParseArguments(const std::vector<std::string>& a
   return parsed;
 }
 
-// stderr carries the record lines as they are written; on a terminal a progress line sits
-// under them and is redrawn after each one.
-class ConsoleOutput {
- public:
-  ConsoleOutput() : terminal_(isatty(STDERR_FILENO) == 1) {}
-
-  bool terminal() const { return terminal_; }
-
-  void Record(const std::string& line) {
-    std::lock_guard lock(mutex_);
-    if (terminal_) std::cerr << "\r\033[K";
-    std::cerr << line;
-    if (terminal_) std::cerr << bar_;
-    std::cerr.flush();
-  }
-
-  void Progress(const CollectProgress& progress) {
-    std::string bar = "  [";
-    const int filled =
-        progress.page_count > 0
-            ? std::min(kBarCells, progress.pages_read * kBarCells / progress.page_count)
-            : 0;
-    bar.append(static_cast<std::size_t>(filled), '#');
-    bar.append(static_cast<std::size_t>(kBarCells - filled), '.');
-    bar += "] " + std::to_string(progress.pages_read) + "/" + std::to_string(progress.page_count) +
-           " pages, " + std::to_string(progress.items_found) + " items";
-    std::lock_guard lock(mutex_);
-    if (bar == bar_) return;
-    bar_ = std::move(bar);
-    std::cerr << "\r\033[K" << bar_;
-    std::cerr.flush();
-  }
-
-  void Finish() {
-    std::lock_guard lock(mutex_);
-    if (terminal_ && !bar_.empty()) std::cerr << "\r\033[K";
-    bar_.clear();
-    std::cerr.flush();
-  }
-
- private:
-  const bool terminal_;
-  std::mutex mutex_;
-  std::string bar_;
-};
+// The status line: pages read of pages, items found.
+std::string CollectStatus(const CollectProgress& progress) {
+  const int filled =
+      progress.page_count > 0
+          ? std::min(kBarCells, progress.pages_read * kBarCells / progress.page_count)
+          : 0;
+  std::string bar = "  [";
+  bar.append(static_cast<std::size_t>(filled), '#');
+  bar.append(static_cast<std::size_t>(kBarCells - filled), '.');
+  return bar + "] " + std::to_string(progress.pages_read) + "/" +
+         std::to_string(progress.page_count) + " pages, " + std::to_string(progress.items_found) +
+         " items";
+}
 
 bool CanWrite(const std::filesystem::path& path) {
   std::ofstream probe(path, std::ios::binary | std::ios::app);
@@ -148,9 +115,9 @@ int RunCollect(const std::vector<std::string>& args, const GlobalOptions& option
   }
   const int rows_before = store.RowCount();
 
-  ConsoleOutput console;
+  StatusConsole console;
   MemoryActivityLog log;
-  log.AddObserver([&console](const std::string& line) { console.Record(line); });
+  log.AddObserver([&console](const std::string& line) { console.PrintLine(line); });
   AppState state;
   state.SetCollectionMode(arguments->mode);
   {
@@ -160,7 +127,7 @@ int RunCollect(const std::vector<std::string>& args, const GlobalOptions& option
     if (console.terminal()) {
       progress = std::jthread([&console, &collector](std::stop_token stop) {
         while (!stop.stop_requested()) {
-          console.Progress(collector.Progress());
+          console.SetStatus(CollectStatus(collector.Progress()));
           std::this_thread::sleep_for(kBarInterval);
         }
       });
@@ -172,7 +139,7 @@ int RunCollect(const std::vector<std::string>& args, const GlobalOptions& option
       collector.WaitUntilIdle();
     }
   }
-  console.Finish();
+  console.Finish(false);
 
   if (!ExportList(store, arguments->list)) {
     std::cerr << "pelmora-cli: cannot write the list file " << arguments->list.string() << "\n";

@@ -1,5 +1,4 @@
 #include <pthread.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "app/model/settings.h"
 #include "cli/commands.h"
 #include "cli/messages.h"
+#include "cli/status_console.h"
 #include "detail/credential_list.h"
 #include "detail/item_detail_client.h"
 #include "listio/list_file.h"
@@ -72,49 +72,27 @@ std::string MinutesAndSeconds(double seconds) {
   return text;
 }
 
-// Writes the record lines to stderr; on a terminal a progress line stays below them.
-class ProgressReporter {
+// The status line of the job: rows done of all, failures, elapsed time and an estimate.
+class JobStatus {
  public:
-  explicit ProgressReporter(bool terminal) : terminal_(terminal), start_(Clock::now()) {}
-
-  void PrintLine(const std::string& line) {
-    std::lock_guard lock(mutex_);
-    if (terminal_ && bar_shown_) std::fputs("\r\033[K", stderr);
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    if (terminal_) DrawBar();
-    std::fflush(stderr);
-  }
+  explicit JobStatus(StatusConsole& console) : console_(console), start_(Clock::now()) {}
 
   void Update(const JobProgress& progress) {
     std::lock_guard lock(mutex_);
     // Workers report from their own threads; a late report of fewer rows changes nothing.
     if (progress.done < progress_.done) return;
     progress_ = progress;
-    Redraw();
+    console_.SetStatus(Text());
   }
 
   // Keeps the elapsed time current while nothing else happens.
   void Tick() {
     std::lock_guard lock(mutex_);
-    Redraw();
-  }
-
-  void Finish() {
-    std::lock_guard lock(mutex_);
-    if (terminal_ && bar_shown_) std::fputs("\n", stderr);
-    bar_shown_ = false;
-    std::fflush(stderr);
+    console_.SetStatus(Text());
   }
 
  private:
-  void Redraw() {
-    if (!terminal_) return;
-    if (bar_shown_) std::fputs("\r\033[K", stderr);
-    DrawBar();
-    std::fflush(stderr);
-  }
-
-  void DrawBar() {
+  std::string Text() const {
     constexpr int kWidth = 30;
     const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
     const int total = progress_.total;
@@ -128,15 +106,13 @@ class ProgressReporter {
       text += ", about " + MinutesAndSeconds(elapsed / progress_.done * (total - progress_.done)) +
               " left";
     }
-    std::fputs(text.c_str(), stderr);
-    bar_shown_ = true;
+    return text;
   }
 
-  const bool terminal_;
+  StatusConsole& console_;
   const Clock::time_point start_;
   std::mutex mutex_;
   JobProgress progress_;
-  bool bar_shown_ = false;
 };
 
 int Usage() {
@@ -202,9 +178,10 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
     app_state.SetSavePath(DefaultSavePath(*run_directory));
   }
 
-  ProgressReporter reporter(isatty(STDERR_FILENO) != 0);
+  StatusConsole console;
+  JobStatus status(console);
   MemoryActivityLog log;
-  log.AddObserver([&reporter](const std::string& line) { reporter.PrintLine(line); });
+  log.AddObserver([&console](const std::string& line) { console.PrintLine(line); });
 
   const ItemDetailClient client(std::move(credentials), services, fetcher, log);
   const PictureDownloader downloader(requester, fetcher, settings, log);
@@ -214,7 +191,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   std::mutex totals_mutex;
   JobCallbacks callbacks;
   callbacks.on_message = [](const std::string& text) { std::cerr << text << "\n"; };
-  callbacks.on_progress = [&reporter](const JobProgress& progress) { reporter.Update(progress); };
+  callbacks.on_progress = [&status](const JobProgress& progress) { status.Update(progress); };
   callbacks.on_completion = [&](const JobTotals& job_totals) {
     std::lock_guard lock(totals_mutex);
     totals = job_totals;
@@ -236,7 +213,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   {
     GenerationJob job(store, log, settings, app_state, client, downloader, services, callbacks);
     started = job.StartJob();
-    if (started) reporter.Update({0, 0, job.Totals().total});
+    if (started) status.Update({0, 0, job.Totals().total});
     int interrupts = 0;
     while (started && !idle) {
       const timespec wait{0, 200'000'000};
@@ -244,13 +221,13 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
         ++interrupts;
         // The first Ctrl-C keeps what is finished; a second one drops it.
         if (job.StopJob(interrupts == 1)) {
-          reporter.PrintLine(interrupts == 1 ? kStoppingWithWrite : kStoppingWithoutWrite);
+          console.PrintLine(interrupts == 1 ? kStoppingWithWrite : kStoppingWithoutWrite);
         }
       }
-      reporter.Tick();
+      status.Tick();
     }
   }
-  reporter.Finish();
+  console.Finish(true);
   if (!started && store.RowCount() == 0) std::cerr << kEmptyList;
 
   int exit_code = kExitFileError;
