@@ -129,7 +129,7 @@ TEST_F(LinkedImageTest, MapsAtItsBaseLinksTheImportAndAttaches) {
   ASSERT_NE(kit, nullptr);
   EXPECT_EQ(kit->image_base, kKitBase);
   EXPECT_EQ(kit->module_handles, std::vector<SkinModuleHandle>{kHelperHandle});
-X
+  ASSERT_EQ(platform_.entry_calls.size(), 2u);  // helper.dll's attach, then the kit's
   EXPECT_EQ(platform_.entry_calls.back().entry, kKitBase + ViewOf(kit_).entry_point);
   EXPECT_EQ(platform_.entry_calls.back().reason, kProcessAttach);
   EXPECT_TRUE(kit->initialised);
