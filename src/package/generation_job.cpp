@@ -4,7 +4,7 @@
 #include <system_error>
 #include <utility>
 
-#include "detail/xml_document.h"
+#include "text/xml_document.h"
 #include "package/item_record.h"
 #include "package/messages.h"
 #include "package/package_file.h"

@@ -15,7 +15,7 @@
 #include "app/model/run_paths.h"
 #include "app/model/service_settings.h"
 #include "app/model/settings.h"
-#include "detail/item_detail_client.h"
+#include "itemdetail/item_detail_client.h"
 #include "package/picture_downloader.h"
 
 namespace pelmora {

@@ -22,7 +22,7 @@
 #include "app/model/memory_item_store.h"
 #include "app/model/service_settings.h"
 #include "app/model/settings.h"
-#include "detail/item_detail_client.h"
+#include "itemdetail/item_detail_client.h"
 #include "net/encoding.h"
 #include "net/http_requester.h"
 #include "net/page_fetcher.h"
