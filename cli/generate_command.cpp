@@ -29,6 +29,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Sent by the job to the main thread when it becomes idle.
+constexpr int kJobEndedSignal = SIGUSR1;
+
 struct GenerateArguments {
   std::filesystem::path list;
   std::optional<std::filesystem::path> out;
@@ -131,11 +134,15 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
     }
   }
 
-  // Ctrl-C is taken by sigtimedwait below; every thread started from here on inherits the mask.
+  // Ctrl-C and the job's end are taken by sigtimedwait below; every thread started from here on
+  // inherits the mask, so both reach only that wait.
   sigset_t interrupt;
   sigemptyset(&interrupt);
   sigaddset(&interrupt, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
+  sigset_t awaited = interrupt;
+  sigaddset(&awaited, kJobEndedSignal);
+  pthread_sigmask(SIG_BLOCK, &awaited, nullptr);
+  const pthread_t main_thread = pthread_self();
 
   const std::optional<std::filesystem::path> run_directory =
       ResolveRunDirectory(options.run_directory, options.executable_folder);
@@ -169,8 +176,11 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
     std::lock_guard lock(totals_mutex);
     totals = job_totals;
   };
-  callbacks.on_running_changed = [&idle](bool running) {
-    if (!running) idle = true;
+  callbacks.on_running_changed = [&idle, main_thread](bool running) {
+    if (running) return;
+    idle = true;
+    // The wait ends now rather than at its next tick.
+    pthread_kill(main_thread, kJobEndedSignal);
   };
 
   // A Ctrl-C that came while the credentials or the list were loading ends the run here: there
@@ -190,7 +200,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
     int interrupts = 0;
     while (started && !idle) {
       const timespec wait{0, 200'000'000};
-      if (sigtimedwait(&interrupt, nullptr, &wait) == SIGINT) {
+      if (sigtimedwait(&awaited, nullptr, &wait) == SIGINT) {
         ++interrupts;
         // The first Ctrl-C keeps what is finished; a second one drops it.
         if (job->StopJob(interrupts == 1)) {
