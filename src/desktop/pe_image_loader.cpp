@@ -400,6 +400,8 @@ std::uintptr_t FindSkinExport(const SkinLibrary& library, std::string_view name)
                         [&](const auto& r) { return rva < r.second && rva + size > r.first; });
   };
   const std::uint64_t nt = library.headers - library.image_base;
+  // A section's protection can reach into the headers' page when sections are finer than pages.
+  if (!readable(nt, kOptionalHeaderOffset + kDataDirectories + 8)) return 0;
   const std::uint8_t* optional = image.At(nt + kOptionalHeaderOffset);
   const std::uint16_t optional_size = Load16(image.At(nt + kFileHeaderOffset + 16));
   if (Load32(optional + kNumberOfRvaAndSizes) <= kExportDirectory ||

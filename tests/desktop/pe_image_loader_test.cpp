@@ -261,6 +261,27 @@ TEST(SkinLoader, AnImageWithoutExportsFindsNothing) {
   EXPECT_EQ(FindSkinExport(*library, "SkinH_AttachRes"), 0u);
 }
 
+// Sections finer than a page: a section that lies in the headers' page and may not be read takes
+// the headers' protection with it, over real pages.
+TEST(SkinLoader, FindsNothingWhenASectionLeftTheHeadersUnreadable) {
+  constexpr std::uint32_t kExportsAt = 0x2000;
+  const std::string exports = BuildExportTable(kExportsAt, {0x2000}, {{"SkinH_AttachRes", 0}});
+  for (const std::uint32_t characteristics : {0u, flags::kRead | flags::kDiscardable}) {
+    PeBuilder builder;
+    builder.section_alignment = 0x200;
+    builder.sections = {
+        PeSection{".hidden", flags::kHeadersSize, 0x200, "x", characteristics},
+        PeSection{".edata", kExportsAt, 0x200, exports, flags::kInitialized | flags::kRead},
+    };
+    builder.directories[flags::kExportDirectory] = {kExportsAt,
+                                                    static_cast<std::uint32_t>(exports.size())};
+    LinuxSkinPlatform platform;
+    const auto library = LoadSkinLibrary(builder.Build(), platform);
+    ASSERT_NE(library, nullptr) << characteristics;
+    EXPECT_EQ(FindSkinExport(*library, "SkinH_AttachRes"), 0u) << characteristics;
+  }
+}
+
 TEST_F(SkinLoaderTest, UnloadingDetachesThenFreesTheLibrariesThenTheImage) {
   auto library = LoadSkinLibrary(sample_.bytes, platform_);
   ASSERT_NE(library, nullptr);
