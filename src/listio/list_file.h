@@ -9,6 +9,7 @@
 #include "app/model/item_entry.h"
 #include "app/model/item_store.h"
 #include "net/bytes.h"
+#include "net/file_writer.h"
 
 namespace pelmora {
 
@@ -22,8 +23,8 @@ std::string ListFileText(const std::vector<ItemEntry>& rows);
 // only lines of exactly four fields become rows, an empty last field not counted.
 std::vector<ItemEntry> ParseListFile(const Bytes& content);
 
-// Writes the store's rows; false when the file could not be written.
-bool ExportList(const ItemStore& store, const std::filesystem::path& path);
+// Creates or replaces the file with the store's rows; on failure the file stays as it was.
+WriteResult ExportList(const ItemStore& store, const std::filesystem::path& path);
 
 // Reads the file and only then replaces the store's rows with its rows; a file that cannot be
 // read leaves the store as it was and gives false.

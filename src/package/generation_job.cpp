@@ -242,14 +242,14 @@ void GenerationJob::WriteAndConclude() {
     totals = {total_, successes_, failures_, false};
   }
   const int layout = settings_.package_format() == 4 ? 4 : 5;
-  std::string failure_reason;
-  totals.written = WritePackage(rows, layout, save_path, failure_reason);
+  const WriteResult written = WritePackage(rows, layout, save_path);
+  totals.written = written.ok;
   if (totals.written) {
     log_.AppendRecord(job_text::kPackageWritten);
     store_.DeleteSelectedRows();
   } else {
     // The rows stay in the list, so the user loses nothing to a file that is not there.
-    log_.AppendRecord(std::string(job_text::kPackageWriteFailed) + failure_reason + "\r\n");
+    log_.AppendRecord(std::string(job_text::kPackageWriteFailed) + written.reason + "\r\n");
   }
   {
     std::lock_guard lock(mutex_);

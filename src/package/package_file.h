@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "net/file_writer.h"
 #include "package/item_record.h"
 
 namespace pelmora {
@@ -20,10 +21,7 @@ std::string PackageHeader(int layout);
 std::string FormatRow(const ItemRecord& record, int layout, std::string_view tmall_page_host);
 
 // Creates or replaces the file at `save_path`: the header, then `rows` with every placeholder
-// made a double quote, all in GBK. False when the file cannot be written.
-bool WritePackage(const std::string& rows, int layout, const std::string& save_path);
-// As above; on failure `failure_reason` says why (the system's text for the error), else "".
-bool WritePackage(const std::string& rows, int layout, const std::string& save_path,
-                  std::string& failure_reason);
+// made a double quote, all in GBK. On failure the previous file stays as it was.
+WriteResult WritePackage(const std::string& rows, int layout, const std::string& save_path);
 
 }  // namespace pelmora

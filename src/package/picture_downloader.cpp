@@ -1,15 +1,9 @@
 #include "package/picture_downloader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -17,9 +11,13 @@
 #include "text/regex_helper.h"
 #include "net/clock.h"
 #include "net/digest.h"
+#include "net/file_writer.h"
 #include "net/text.h"
 #include "package/messages.h"
 
+#ifndef PELMORA_PICTURE_WRITE
+#define PELMORA_PICTURE_WRITE(path, data) WriteNewFile(path, data).ok
+#endif
 namespace pelmora {
 namespace {
 
@@ -85,31 +83,19 @@ std::string PictureFolder(const SaveTarget& target) {
   return error ? folder : absolute.string();
 }
 
-bool WriteAll(int descriptor, const Bytes& data) {
-  std::size_t written = 0;
-  while (written < data.size()) {
-    const ssize_t count = write(descriptor, data.data() + written, data.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    written += static_cast<std::size_t>(count);
-  }
-  return true;
+// A description picture's name comes from its address, so two workers (two items of one title)
+// or a later job write the same name: it is written beside and renamed over, and nobody sees
+// half a picture. It is not flushed to the disk: a picture that did not survive a crash is
+// fetched again by the next job, and a flush per picture would cost more than the download.
+bool WriteDescriptionPicture(const std::string& path, const Bytes& data) {
+  return WriteFileAtomically(path, data, {.sync = false, .keep_permissions = false}).ok;
 }
 
-// Written beside the target and renamed over it: a second worker writing the same picture, or a
-// reader, never sees part of a file, and a failed write leaves nothing behind.
-bool WriteWholeFile(const std::string& path, const Bytes& data) {
-  // Started at random so that two programs writing into one folder do not meet either.
-  static std::atomic<unsigned long long> next_part{std::random_device()()};
-  const std::string part = path + ".part" + std::to_string(next_part++);
-  const int descriptor = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (descriptor < 0) return false;
-  const bool written = WriteAll(descriptor, data);
-  if (close(descriptor) != 0 || !written || rename(part.c_str(), path.c_str()) != 0) {
-    unlink(part.c_str());
-    return false;
-  }
-  return true;
+// A main or property picture's name is handed out once per job and never again, and only a
+// package that was written names it, so it is written straight into place; a failed write
+// removes what it had written.
+bool WriteListedPicture(const std::string& path, const Bytes& data) {
+  return PELMORA_PICTURE_WRITE(path, data);
 }
 
 bool IsWebAddress(std::string_view address) {
@@ -158,7 +144,7 @@ bool StoreDescriptionPicture(const ItemDownload& item, const std::string& addres
       FetchDescriptionPicture(address_part, item.requester, item.fetcher, item.stop);
   if (IsFailedPicture(picture.data)) return false;
   const std::string local_path = item_folder + "/" + picture.name;
-  if (!WriteWholeFile(local_path, picture.data)) return false;
+  if (!WriteDescriptionPicture(local_path, picture.data)) return false;
   text = ReplaceAllIgnoreCase(text, "http://" + address_part, pass.reference_prefix + local_path);
   return true;
 }
@@ -227,7 +213,7 @@ bool DownloadListedPictures(const ItemDownload& item, const XmlDocument& documen
     }
     std::string path = picture_folder;
     path.append("/").append(name).append(".tbi");
-    if (IsFailedPicture(data) || !WriteWholeFile(path, data)) {
+    if (IsFailedPicture(data) || !WriteListedPicture(path, data)) {
       item.log.AppendRecord(picture_text::ListFailed(i, count, kind));
       continue;
     }

@@ -302,8 +302,8 @@ TEST(WritePackageTest, ANameAsLongAsTheFileSystemAllowsIsWritten) {
   name += "ab.csv";
   ASSERT_EQ(name.size(), 255U);
   const std::filesystem::path path = folder / name;
-  std::string reason;
-  ASSERT_TRUE(WritePackage("", 4, path.string(), reason)) << reason;
+  const WriteResult result = WritePackage("", 4, path.string());
+  ASSERT_TRUE(result) << result.reason;
   EXPECT_EQ(ReadFile(path), Utf8ToGbk(PackageHeader(4)));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
                           std::filesystem::directory_iterator()),
@@ -320,10 +320,9 @@ TEST(WritePackageTest, UnwritableTargetsGiveFalseWithAReason) {
       "",
   };
   for (const std::string& target : targets) {
-    std::string reason;
-    EXPECT_FALSE(WritePackage("|*|row|*|\r\n", 5, target, reason)) << target;
-    EXPECT_FALSE(reason.empty()) << target;
-    EXPECT_FALSE(WritePackage("", 4, target)) << target;
+    const WriteResult result = WritePackage("|*|row|*|\r\n", 5, target);
+    EXPECT_FALSE(result) << target;
+    EXPECT_FALSE(result.reason.empty()) << target;
   }
   EXPECT_TRUE(std::filesystem::is_directory(folder / "a folder"));
   EXPECT_EQ(ReadFile(folder / "a folder" / "kept.txt"), "kept");
