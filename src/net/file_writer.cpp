@@ -13,7 +13,7 @@ namespace pelmora {
 namespace {
 
 WriteResult Failure(int error_number) {
-  return {false, std::generic_category().message(error_number)};
+  return {false, std::generic_category().message(error_number), error_number};
 }
 
 bool WriteAll(int descriptor, std::string_view bytes) {
@@ -87,7 +87,7 @@ WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_v
     return Failure(error_number);
   }
   if (options.sync) SyncFolder(target.parent_path());
-  return {true, ""};
+  return {true, "", 0};
 }
 
 WriteResult WriteNewFile(const std::filesystem::path& path, std::string_view bytes) {
@@ -100,7 +100,7 @@ WriteResult WriteNewFile(const std::filesystem::path& path, std::string_view byt
     ::unlink(path.c_str());
     return Failure(error_number);
   }
-  return {true, ""};
+  return {true, "", 0};
 }
 
 }  // namespace pelmora

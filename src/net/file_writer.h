@@ -7,10 +7,11 @@
 namespace pelmora {
 
 // What became of a file write; `reason` is the system's text for the error ("No space left on
-// device"), empty when the write succeeded.
+// device"), empty when the write succeeded, and `error_number` its errno (0 on success).
 struct WriteResult {
   bool ok = false;
   std::string reason;
+  int error_number = 0;
 
   explicit operator bool() const { return ok; }
 };

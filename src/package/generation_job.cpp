@@ -4,10 +4,10 @@
 #include <system_error>
 #include <utility>
 
-#include "text/xml_document.h"
 #include "package/item_record.h"
 #include "package/messages.h"
 #include "package/package_file.h"
+#include "text/xml_document.h"
 
 namespace pelmora {
 
@@ -172,9 +172,9 @@ void GenerationJob::RunWorker(int worker_number, std::stop_token stop) {
     bool added = false;
     JobProgress now;
     {
-      const int layout = settings_.package_format() == 4 ? 4 : 5;
+      const PackageFormat format = settings_.package_format();
       const std::string package_row =
-          record.title.empty() ? "" : FormatRow(record, layout, services_.tmall_page_host);
+          record.title.empty() ? "" : FormatRow(record, format, services_.tmall_page_host);
       std::lock_guard lock(mutex_);
       if (phase_ != Phase::kRunning) break;
       if (!package_row.empty()) {
@@ -241,8 +241,7 @@ void GenerationJob::WriteAndConclude() {
     save_path = save_path_;
     totals = {total_, successes_, failures_, false};
   }
-  const int layout = settings_.package_format() == 4 ? 4 : 5;
-  const WriteResult written = WritePackage(rows, layout, save_path);
+  const WriteResult written = WritePackage(rows, settings_.package_format(), save_path);
   totals.written = written.ok;
   if (totals.written) {
     log_.AppendRecord(job_text::kPackageWritten);

@@ -204,19 +204,22 @@ std::string Row5x(const ItemRecord& record) {
 
 }  // namespace
 
-std::string PackageHeader(int layout) {
-  return std::string(layout == 4 ? package_messages::kHeader4x : package_messages::kHeader5x);
+std::string PackageHeader(PackageFormat format) {
+  return std::string(format == PackageFormat::k4x ? package_messages::kHeader4x
+                                                  : package_messages::kHeader5x);
 }
 
-std::string FormatRow(const ItemRecord& record, int layout, std::string_view tmall_page_host) {
-  return layout == 4 ? Row4x(record, tmall_page_host) : Row5x(record);
+std::string FormatRow(const ItemRecord& record, PackageFormat format,
+                      std::string_view tmall_page_host) {
+  return format == PackageFormat::k4x ? Row4x(record, tmall_page_host) : Row5x(record);
 }
 
-WriteResult WritePackage(const std::string& rows, int layout, const std::string& save_path) {
+WriteResult WritePackage(const std::string& rows, PackageFormat format,
+                         const std::string& save_path) {
   // A package is fsynced and renamed into place, so a failed write leaves the previous file as
   // it was rather than half a package; a link at the save path stays a link.
   return WriteFileAtomically(
-      save_path, Utf8ToGbk(PackageHeader(layout) + ReplaceAll(rows, kQuotePlaceholder, kQuote)));
+      save_path, Utf8ToGbk(PackageHeader(format) + ReplaceAll(rows, kQuotePlaceholder, kQuote)));
 }
 
 }  // namespace pelmora

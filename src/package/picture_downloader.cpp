@@ -1,6 +1,7 @@
 #include "package/picture_downloader.h"
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -8,16 +9,13 @@
 #include <system_error>
 #include <thread>
 
-#include "text/regex_helper.h"
 #include "net/clock.h"
 #include "net/digest.h"
 #include "net/file_writer.h"
 #include "net/text.h"
 #include "package/messages.h"
+#include "text/regex_helper.h"
 
-#ifndef PELMORA_PICTURE_WRITE
-#define PELMORA_PICTURE_WRITE(path, data) WriteNewFile(path, data).ok
-#endif
 namespace pelmora {
 namespace {
 
@@ -83,19 +81,25 @@ std::string PictureFolder(const SaveTarget& target) {
   return error ? folder : absolute.string();
 }
 
-// A description picture's name comes from its address, so two workers (two items of one title)
-// or a later job write the same name: it is written beside and renamed over, and nobody sees
-// half a picture. It is not flushed to the disk: a picture that did not survive a crash is
-// fetched again by the next job, and a flush per picture would cost more than the download.
+// Pictures are written straight into their final name: a part file and a rename cost about as
+// much again as the write itself (bench/pictures_bench, BM_StorePictures), and they protect
+// nothing that a new name needs. A half-written picture under a new name is never seen: no
+// package names it unless the job wrote its package, and a failed write removes it.
+//
+// A description picture's name comes from its address, so an item of the same title, or an
+// earlier job whose package names that file, may have written it already: that one is replaced
+// through a part file and a rename, so nobody sees half a picture. It is not flushed to the disk:
+// a picture that did not survive a crash is fetched again by the next job.
 bool WriteDescriptionPicture(const std::string& path, const Bytes& data) {
+  const WriteResult written = WriteNewFile(path, data);
+  if (written.ok || written.error_number != EEXIST) return written.ok;
   return WriteFileAtomically(path, data, {.sync = false, .keep_permissions = false}).ok;
 }
 
-// A main or property picture's name is handed out once per job and never again, and only a
-// package that was written names it, so it is written straight into place; a failed write
-// removes what it had written.
+// A main or property picture's name is handed out once per job and holds the time it was made,
+// so it is never in use.
 bool WriteListedPicture(const std::string& path, const Bytes& data) {
-  return PELMORA_PICTURE_WRITE(path, data);
+  return WriteNewFile(path, data).ok;
 }
 
 bool IsWebAddress(std::string_view address) {
@@ -150,10 +154,10 @@ bool StoreDescriptionPicture(const ItemDownload& item, const std::string& addres
 }
 
 // Downloads the addresses the pass finds in the text as it stands now. False when stopped.
-bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass, int picture_mode,
-                        int failure_policy, RegexHelper& regex, const std::string& title,
-                        const std::string& picture_folder, std::optional<std::string>& item_folder,
-                        std::string& text) {
+bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass,
+                        PictureMode picture_mode, FailurePolicy failure_policy, RegexHelper& regex,
+                        const std::string& title, const std::string& picture_folder,
+                        std::optional<std::string>& item_folder, std::string& text) {
   const int count = regex.Execute(text);
   if (count > 0 && !item_folder) {
     item_folder = picture_folder + "/" + ItemFolderName(title);
@@ -166,7 +170,8 @@ bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass, i
     // A bare "http://" names no picture, and rewriting or removing it everywhere would take the
     // scheme off every other address in the text.
     if (address_part.empty()) continue;
-    if (picture_mode == 2 && address_part.find("taobao") == std::string::npos) {
+    if (picture_mode == PictureMode::kSpaceOnly &&
+        address_part.find("taobao") == std::string::npos) {
       item.log.AppendRecord(picture_text::DescriptionSkipped(item.progress, k, count));
       continue;
     }
@@ -175,10 +180,10 @@ bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass, i
     if (item.stop.stop_requested()) return false;  // cancelled, not failed
 
     const std::string remote = "http://" + address_part;
-    if (failure_policy == 2) {
+    if (failure_policy == FailurePolicy::kDelete) {
       text = ReplaceAllIgnoreCase(text, remote, "");
       item.log.AppendRecord(picture_text::DescriptionDeleted(item.progress, k, count));
-    } else if (failure_policy == 3) {
+    } else if (failure_policy == FailurePolicy::kRetryThenDelete) {
       item.log.AppendRecord(picture_text::DescriptionRetrying(item.progress, k, count));
       if (StoreDescriptionPicture(item, address_part, *item_folder, pass, text)) continue;
       text = ReplaceAllIgnoreCase(text, remote, "");
@@ -249,9 +254,9 @@ void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecor
   const ItemDownload item{requester_, fetcher_, log_, progress, stop};
   const std::string picture_folder = PictureFolder(target);
 
-  const int picture_mode = settings_.picture_mode();
-  if (picture_mode == 1 || picture_mode == 2) {
-    const int failure_policy = settings_.failure_policy();
+  const PictureMode picture_mode = settings_.picture_mode();
+  if (picture_mode != PictureMode::kNone) {
+    const FailurePolicy failure_policy = settings_.failure_policy();
     std::optional<std::string> item_folder;  // made when a pass first finds an address
     for (std::size_t i = 0; i < kDescriptionPasses.size(); ++i) {
       const DescriptionPass& pass = kDescriptionPasses[i];
@@ -265,7 +270,8 @@ void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecor
   record.pictures.clear();
   const auto new_name = [&] { return NewPictureName(record); };
   const auto main_entry = [&](const std::string& name, int i) {
-    return name + (settings_.package_format() == 4 ? ":0:" : ":1:") + std::to_string(i - 1) + ":|;";
+    return name + (settings_.package_format() == PackageFormat::k4x ? ":0:" : ":1:") +
+           std::to_string(i - 1) + ":|;";
   };
   if (!DownloadListedPictures(item, document, kMainPictureList, picture_text::kMainPictures,
                               picture_folder, new_name, main_entry, record.pictures)) {

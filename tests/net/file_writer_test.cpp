@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/file_size_limit.h"
+#include "support/child_write.h"
 #include "support/temporary_folder.h"
 
 namespace pelmora {
@@ -17,6 +17,7 @@ namespace {
 
 using testing::ReadFile;
 using testing::TemporaryFolder;
+using testing::WriteWithoutPrivileges;
 using testing::WriteWithSizeLimit;
 
 std::vector<std::string> Names(const std::filesystem::path& folder) {
@@ -67,16 +68,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WriteFileAtomically, ReadOnlyFolderReportsPermissionDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   TemporaryFolder folder;
   testing::WriteFile(folder / "locked" / "list.txt", "old bytes");
-  std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_read |
-                                                      std::filesystem::perms::owner_exec);
-  const WriteResult result = WriteFileAtomically(folder / "locked" / "list.txt", "new");
-  std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_all);
+  using std::filesystem::perms;
+  std::filesystem::permissions(folder / "locked", perms::owner_read | perms::owner_exec |
+                                                      perms::group_read | perms::group_exec |
+                                                      perms::others_read | perms::others_exec);
+  const WriteResult result = WriteWithoutPrivileges(
+      [&] { return WriteFileAtomically(folder / "locked" / "list.txt", "new"); });
+  std::filesystem::permissions(folder / "locked", perms::owner_all);
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.reason, "Permission denied");
   EXPECT_EQ(ReadFile(folder / "locked" / "list.txt"), "old bytes");
+  EXPECT_EQ(Names(folder / "locked"), std::vector<std::string>{"list.txt"});
 }
 
 TEST(WriteFileAtomically, AFullDiskMidWriteKeepsTheOldFileWhole) {
@@ -84,8 +88,8 @@ TEST(WriteFileAtomically, AFullDiskMidWriteKeepsTheOldFileWhole) {
   const auto path = folder / "package.csv";
   const std::string old_bytes(3000, 'o');
   testing::WriteFile(path, old_bytes);
-  const WriteResult result = WriteWithSizeLimit(
-      4096, [&] { return WriteFileAtomically(path, std::string(10000, 'n')); });
+  const WriteResult result =
+      WriteWithSizeLimit(4096, [&] { return WriteFileAtomically(path, std::string(10000, 'n')); });
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.reason, "File too large");
   EXPECT_EQ(ReadFile(path), old_bytes);
@@ -127,8 +131,8 @@ TEST(WriteNewFile, WritesInPlaceAndRefusesANameInUse) {
 
 TEST(WriteNewFile, AFullDiskLeavesNoPartOfTheFile) {
   TemporaryFolder folder;
-  const WriteResult result =
-      WriteWithSizeLimit(4096, [&] { return WriteNewFile(folder / "a.tbi", std::string(10000, 'p')); });
+  const WriteResult result = WriteWithSizeLimit(
+      4096, [&] { return WriteNewFile(folder / "a.tbi", std::string(10000, 'p')); });
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.reason, "File too large");
   EXPECT_TRUE(Names(folder.path()).empty());

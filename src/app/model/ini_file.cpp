@@ -134,8 +134,8 @@ Content SplitContent(std::string_view bytes) {
       continue;
     }
     const std::size_t end_length = is(at, '\r') && is(at + unit, '\n') ? 2 * unit : unit;
-    content.lines.push_back({std::string(bytes.substr(start, at - start)),
-                             std::string(bytes.substr(at, end_length))});
+    content.lines.push_back(
+        {std::string(bytes.substr(start, at - start)), std::string(bytes.substr(at, end_length))});
     at += end_length;
     start = at;
   }
@@ -323,7 +323,7 @@ WriteResult IniFile::Write(const std::vector<IniEntry>& entries) const {
   const FileBytes file = ReadWholeFile(path_);
   // A file that is there but cannot be read is not replaced by the new keys alone.
   if (!file.ok && file.error != ENOENT) {
-    return {false, std::generic_category().message(file.error)};
+    return {false, std::generic_category().message(file.error), file.error};
   }
   Content content = SplitContent(file.bytes);
   for (const IniEntry& entry : entries) Apply(content, entry);
