@@ -70,8 +70,8 @@ bool IsPicture(const fs::path& path) {
   const std::optional<std::string> bytes = ReadWhole(path);
   if (!bytes) return false;
   static constexpr std::string_view kSignatures[] = {
-      "\xFF\xD8\xFF", "\x89PNG\r\n\x1A\n", "GIF8",   "BM", {"II*\0", 4}, {"MM\0*", 4},
-      {"\0\0\1\0", 4}, "\x12\x34PELMORA-RAW"};
+      "\xFF\xD8\xFF", "\x89PNG\r\n\x1A\n", "GIF8",          "BM",
+      {"II*\0", 4},   {"MM\0*", 4},        {"\0\0\1\0", 4}, "\x12\x34PELMORA-RAW"};
   return std::any_of(std::begin(kSignatures), std::end(kSignatures),
                      [&](std::string_view signature) { return bytes->starts_with(signature); });
 }
@@ -178,8 +178,9 @@ int main(int argc, char** argv) {
     } else if (name.starts_with("--") && i + 1 < argc) {
       options[name] = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: package_check --list LIST --totals TOTALS [--package CSV] "
-                           "[--remaining FILE] [--unwritten]\n");
+      std::fprintf(stderr,
+                   "usage: package_check --list LIST --totals TOTALS [--package CSV] "
+                   "[--remaining FILE] [--unwritten]\n");
       return 2;
     }
   }
@@ -195,9 +196,9 @@ int main(int argc, char** argv) {
   const long total = totals["下载总数"], succeeded = totals["成功下载"],
              failed = totals["下载失败"];
   report.Check(totals.size() == 3, "the three totals lines were printed");
-  report.Check(succeeded + failed == total, "successes + failures = total",
-               std::to_string(succeeded) + " + " + std::to_string(failed) + " vs " +
-                   std::to_string(total));
+  report.Check(
+      succeeded + failed == total, "successes + failures = total",
+      std::to_string(succeeded) + " + " + std::to_string(failed) + " vs " + std::to_string(total));
 
   std::set<std::string> package_ids;
   if (unwritten || succeeded == 0) {
