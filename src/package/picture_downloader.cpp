@@ -107,6 +107,10 @@ bool IsWebAddress(std::string_view address) {
   return scheme.starts_with("http://") || scheme == "https://";
 }
 
+// An answer is a picture only when it arrived whole with a 2xx status: an error page or a broken
+// transfer gives no bytes, so it fails the picture test and takes the failure path.
+Bytes PictureBytes(FetchResult answer) { return answer.ok() ? std::move(answer.body) : Bytes{}; }
+
 struct DescriptionPicture {
   Bytes data;
   std::string name;
@@ -121,10 +125,10 @@ DescriptionPicture FetchDescriptionPicture(const std::string& address_part,
   const std::string address = "http://" + ReplaceAll(address_part, "amp;", "");
   const std::string stem = Md5Text(address_part, true) + ".";
   DescriptionPicture picture;
-  picture.data = requester.Request(address, stop);
+  picture.data = PictureBytes(requester.Get(address, stop));
   picture.name = stem + DetectPictureType(picture.data);
   if (picture.name.size() > kRecognisedNameLength) {
-    picture.data = fetcher.Fetch(address, stop);
+    picture.data = PictureBytes(fetcher.Get(address, stop));
     picture.name = stem + DetectPictureType(picture.data);
   }
   return picture;
@@ -210,11 +214,11 @@ bool DownloadListedPictures(const ItemDownload& item, const XmlDocument& documen
     const std::string name = new_name();
     const std::string address =
         document.GetText(std::string(list) + "/@" + std::to_string(i) + "/url");
-    Bytes data = item.fetcher.Fetch(address, item.stop);
+    Bytes data = PictureBytes(item.fetcher.Get(address, item.stop));
     if (item.stop.stop_requested()) return false;  // cancelled, not failed
     // The requester also reads file:// addresses; an answer must not reach the local disk.
     if (IsFailedPicture(data) && IsWebAddress(address)) {
-      data = item.requester.Request(address, item.stop);
+      data = PictureBytes(item.requester.Get(address, item.stop));
     }
     std::string path = picture_folder;
     path.append("/").append(name).append(".tbi");

@@ -179,6 +179,59 @@ TEST_F(GenerateTest, PackagePicturesAndRemainingRowsAgreeWithTheRecord) {
   EXPECT_GT(local_pictures, successes);
 }
 
+// The sandbox's pictures start with these signatures; an error page, the placeholder or a cut-off
+// body is no picture.
+bool HoldsAPicture(const std::string& bytes) {
+  static const std::vector<std::string> kSignatures = {"\xFF\xD8",
+                                                       "\x89PNG",
+                                                       "GIF87a",
+                                                       "GIF89a",
+                                                       "BM",
+                                                       "II",
+                                                       "MM",
+                                                       std::string("\0\0\1\0", 4),
+                                                       "\x12\x34PELMORA-RAW"};
+  if (bytes.size() <= 49) return false;  // the placeholder GIF has 49 bytes
+  for (const std::string& signature : kSignatures) {
+    if (bytes.starts_with(signature)) return true;
+  }
+  return false;
+}
+
+TEST_F(GenerateTest, UnderFaultsThePackageNamesOnlyPictures) {
+  SandboxFaults faults;
+  faults.reset_share = 0.02;
+  faults.truncate_share = 0.02;
+  faults.error_share = 0.05;
+  faults.picture_failure_share = 0.05;
+  faults.picture_error_share = 0.1;
+  sandbox_->SetFaults(faults);
+  WriteList(60);
+
+  CliProcess cli(Args({}), folder_.path());
+  ASSERT_EQ(cli.Wait(), 0) << cli.Stderr();
+  const std::string record = cli.Stderr();
+  EXPECT_GT(Count(record, "下载失败！\r\n") + Count(record, " 字节集为0 "), 0) << "faults hit";
+
+  const std::regex main_picture("([0-9a-f]{32}):[12]:");
+  const std::regex local_picture("file://(/[^\"]+?\\.[0-9A-Za-z]{3,4})\"");
+  int pictures = 0;
+  for (const std::string& row : PackageRows()) {
+    for (std::sregex_iterator it(row.begin(), row.end(), main_picture), end; it != end; ++it) {
+      ++pictures;
+      const std::filesystem::path file = pictures_ / ((*it)[1].str() + ".tbi");
+      EXPECT_TRUE(HoldsAPicture(testing::ReadFile(file))) << file;
+    }
+    for (std::sregex_iterator it(row.begin(), row.end(), local_picture), end; it != end; ++it) {
+      ++pictures;
+      const std::string file = (*it)[1].str();
+      EXPECT_TRUE(HoldsAPicture(testing::ReadFile(file))) << file;
+      EXPECT_THAT(file, ::testing::Not(::testing::EndsWith("3C68746D6C.JPG")));  // "<html"
+    }
+  }
+  EXPECT_GT(pictures, 60);
+}
+
 TEST_F(GenerateTest, CtrlCStopsAndWritesWhatIsFinished) {
   SandboxFaults faults;
   faults.latency_ms = 20;
