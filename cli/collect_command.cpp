@@ -17,6 +17,7 @@
 #include "cli/commands.h"
 #include "cli/status_console.h"
 #include "listio/list_file.h"
+#include "listio/messages.h"
 
 namespace pelmora::cli {
 namespace {
@@ -105,9 +106,13 @@ int RunCollect(const std::vector<std::string>& args, const GlobalOptions& option
 
   MemoryItemStore store;
   std::error_code error;
-  if (std::filesystem::exists(arguments->list, error) && !ImportList(store, arguments->list)) {
-    std::cerr << "pelmora-cli: cannot read the list file " << arguments->list.string() << "\n";
-    return kExitFileError;
+  std::optional<ImportedList> imported;
+  if (std::filesystem::exists(arguments->list, error)) {
+    imported = ImportList(store, arguments->list);
+    if (!imported) {
+      std::cerr << "pelmora-cli: cannot read the list file " << arguments->list.string() << "\n";
+      return kExitFileError;
+    }
   }
   if (!CanWrite(arguments->list)) {
     std::cerr << "pelmora-cli: cannot write the list file " << arguments->list.string() << "\n";
@@ -118,6 +123,9 @@ int RunCollect(const std::vector<std::string>& args, const GlobalOptions& option
   StatusConsole console;
   MemoryActivityLog log;
   log.AddObserver([&console](const std::string& line) { console.PrintLine(line); });
+  if (imported && imported->repeats > 0) {
+    log.AppendRecord(listio_text::RepeatsSkippedLine(imported->repeats));
+  }
   AppState state;
   state.SetCollectionMode(arguments->mode);
   {

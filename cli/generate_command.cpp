@@ -166,7 +166,8 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   settings.Load(IniFile(*run_directory / "options" / "options.ini"));
 
   MemoryItemStore store;
-  if (!ImportList(store, arguments->list)) {
+  const std::optional<ImportedList> imported = ImportList(store, arguments->list);
+  if (!imported) {
     std::cerr << listio_text::kImportFailed << "\n";
     return kExitFileError;
   }
@@ -182,6 +183,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   JobStatus status(console);
   MemoryActivityLog log;
   log.AddObserver([&console](const std::string& line) { console.PrintLine(line); });
+  if (imported->repeats > 0) log.AppendRecord(listio_text::RepeatsSkippedLine(imported->repeats));
 
   const ItemDetailClient client(std::move(credentials), services, fetcher, log);
   const PictureDownloader downloader(requester, fetcher, settings, log);
