@@ -79,18 +79,20 @@ WriteResult ExportList(const ItemStore& store, const std::filesystem::path& path
   return WriteFileAtomically(path, Utf8ToGbk(ListFileText(store.Rows())));
 }
 
-bool ImportList(ItemStore& store, const std::filesystem::path& path) {
+std::optional<ImportedList> ImportList(ItemStore& store, const std::filesystem::path& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return std::nullopt;
   std::ostringstream content;
   content << in.rdbuf();
-  if (in.bad()) return false;
+  if (in.bad()) return std::nullopt;
   const std::vector<ItemEntry> rows = ParseListFile(content.str());
   store.Clear();
-  store.AppendRows(rows);
-  return true;
+  ImportedList imported;
+  imported.rows = store.AppendRowsIfNew(rows);
+  imported.repeats = static_cast<int>(rows.size()) - imported.rows;
+  return imported;
 }
 
 }  // namespace pelmora

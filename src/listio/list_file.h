@@ -26,8 +26,14 @@ std::vector<ItemEntry> ParseListFile(const Bytes& content);
 // Creates or replaces the file with the store's rows; on failure the file stays as it was.
 WriteResult ExportList(const ItemStore& store, const std::filesystem::path& path);
 
-// Reads the file and only then replaces the store's rows with its rows; a file that cannot be
-// read leaves the store as it was and gives false.
-bool ImportList(ItemStore& store, const std::filesystem::path& path);
+struct ImportedList {
+  int rows = 0;     // rows added to the list
+  int repeats = 0;  // rows left out because the list held their item already
+};
+
+// Reads the file and only then replaces the store's rows with its rows, each item once (the
+// first row that holds it); a file that cannot be read leaves the store as it was and gives
+// nothing.
+std::optional<ImportedList> ImportList(ItemStore& store, const std::filesystem::path& path);
 
 }  // namespace pelmora

@@ -1,7 +1,9 @@
 #include "package/generation_job.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 #include "package/item_record.h"
@@ -48,7 +50,11 @@ bool GenerationJob::StartJob() {
     return false;
   }
 
-  store_.DeleteRowsIf([](const ItemEntry& entry) { return entry.item_id.empty(); });
+  // A list file edited by hand may hold an item twice: only its first row is copied.
+  std::unordered_set<std::string> listed;
+  store_.DeleteRowsIf([&listed](const ItemEntry& entry) {
+    return entry.item_id.empty() || !listed.insert(entry.item_id).second;
+  });
   // Only the rows this job copies may leave the list at its end.
   for (const int row : store_.SelectedRows()) store_.SelectRow(row, false);
   const int total = store_.RowCount();
