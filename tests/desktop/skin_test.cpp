@@ -19,6 +19,7 @@
 #include "desktop/pe_builder.h"
 #include "desktop/recording_skin_platform.h"
 #include "desktop/skin_colour_sliders.h"
+#include "navbar/navigation_bar.h"
 
 using pelmora::BuiltInTheme;
 using pelmora::LinuxSkinPlatform;
@@ -168,6 +169,27 @@ class SkinTest : public QObject {
     QVERIFY(label->palette().color(QPalette::WindowText) != label_text_before);
     QCOMPARE(label->palette().color(QPalette::WindowText),
              skin->built_in_theme().Colour("window_text"));
+  }
+
+  void TheNavigationBarOnItsDetachedStripKeepsItsOwnDrawing() {
+    QWidget window;
+    auto* strip = new QWidget(&window);
+    strip->setObjectName("透明标签3");
+    strip->setGeometry(0, 0, 736, 64);
+    auto* bar = new pelmora::NavigationBar(pelmora::NavigationBarStyle{}, strip);
+    bar->setGeometry(strip->rect());
+    bar->AddItem({}, "开始页面");
+    bar->AddItem({}, "单个采集");
+    window.resize(760, 120);
+    window.show();
+    const QImage before = Grab(*strip);
+
+    auto skin = BuiltInSkin();
+    Start(*skin);
+    skin->SkinH_DetachEx(strip);
+    skin->SkinH_AdjustHSV(90, 0, 0);
+    bar->Repaint();
+    QCOMPARE(Grab(*strip), before);
   }
 
   void AdjustingShiftsEveryColourFromTheStartLook() {
