@@ -5,9 +5,9 @@
 #include <cstring>
 #include <random>
 
-#include "text/gbk_repertoire.h"
 #include "net/encoding.h"
 #include "net/text.h"
+#include "text/gbk_repertoire.h"
 
 namespace pelmora {
 namespace {
@@ -181,13 +181,13 @@ void XmlDocument::Clear() {
   root_id_ = 0;
 }
 
-bool XmlDocument::Load(const Bytes& data, bool force, bool quote_aware) {
+bool XmlDocument::Load(const Bytes& data, const XmlLoadOptions& options) {
   Clear();
-  std::string text = DecodeDocument(data, force);
+  std::string text = DecodeDocument(data, options.force_conversion);
   std::string marker = ChooseCdataMarker(text);
   const std::string replaced = ReplaceCdataSections(std::move(text), marker, cdata_sections_);
   cdata_marker_ = std::move(marker);
-  if (!Build(replaced, quote_aware)) {
+  if (!Build(replaced, options.quote_aware_split)) {
     Clear();
     return false;
   }
