@@ -18,7 +18,8 @@ struct RegexOptions {
 // passes are written in: lazy quantifiers, lookahead, "." not matching a line feed, "^" and "$"
 // at line breaks when multiline, and letter case ignored by default.
 //
-// Each worker owns one helper and compiles a new pattern for each search; it is not shared.
+// A helper keeps its compiled pattern across searches, so a thread compiles each pattern once
+// and reuses it; the matches of the last search live in the helper, so it is not shared.
 class RegexHelper {
  public:
   RegexHelper() = default;
