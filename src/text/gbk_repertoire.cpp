@@ -1,5 +1,6 @@
 #include "text/gbk_repertoire.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -10,8 +11,6 @@ namespace pelmora {
 namespace {
 
 constexpr char32_t kBmpEnd = 0x10000;
-
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 void AppendUtf8(std::string& out, char32_t code_point) {
   if (code_point < 0x800) {
@@ -98,30 +97,19 @@ std::string KeepGbkRepertoire(std::string_view utf8) {
       result.append(utf8, start, i - start);
       continue;
     }
-    const bool two =
-        lead >= 0xC2 && lead <= 0xDF && i + 1 < utf8.size() && IsContinuation(byte(i + 1));
-    const bool three = lead >= 0xE0 && lead <= 0xEF && i + 2 < utf8.size() &&
-                       IsContinuation(byte(i + 1)) && IsContinuation(byte(i + 2)) &&
-                       !(lead == 0xE0 && byte(i + 1) < 0xA0) &&
-                       !(lead == 0xED && byte(i + 1) >= 0xA0);
-    if (two) {
+    const std::size_t length = Utf8SequenceLength(utf8, i);
+    if (length == 2) {
       result += table.Result(static_cast<char32_t>(((lead & 0x1F) << 6) | (byte(i + 1) & 0x3F)));
-      i += 2;
-    } else if (three) {
+    } else if (length == 3) {
       result += table.Result(static_cast<char32_t>(
           ((lead & 0x0F) << 12) | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F)));
-      i += 3;
-    } else {
-      // Four-byte characters and broken sequences are rare: the conversion itself decides,
-      // one character or byte at a time.
-      std::size_t length = 1;
-      if (lead >= 0xF0 && lead <= 0xF4) {
-        while (length < 4 && i + length < utf8.size() && IsContinuation(byte(i + length))) ++length;
-        if (length < 4) length = 1;
-      }
+    } else if (length == 4) {
+      // Characters beyond the BMP are rare: the conversion itself decides.
       result += KeepGbkCharacters(utf8.substr(i, length));
-      i += length;
+    } else {
+      result += '?';  // a byte that starts no character, as the conversion marks it
     }
+    i += std::max<std::size_t>(1, length);
   }
   return result;
 }
