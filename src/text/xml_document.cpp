@@ -7,7 +7,6 @@
 
 #include "net/encoding.h"
 #include "net/text.h"
-#include "text/gbk_repertoire.h"
 
 namespace pelmora {
 namespace {
@@ -69,7 +68,7 @@ std::string DecodeDocument(const Bytes& data, bool force) {
                 : ToLowerAscii(value.substr(first, value.find_last_not_of(' ') - first + 1));
     utf8 = value != "gb2312" && (value == "utf-8" || force);
   }
-  return utf8 ? KeepGbkRepertoire(data) : GbkToUtf8(data);
+  return utf8 ? KeepGbkCharacters(data) : GbkToUtf8(data);
 }
 
 // "@" and five capital letters that do not occur in the data; "" when no such token was drawn.
