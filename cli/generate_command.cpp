@@ -116,7 +116,7 @@ class JobStatus {
 };
 
 int Usage() {
-  std::cerr << kGenerateUsage;
+  std::cerr << cli_text::kGenerateUsage;
   return kExitBadArguments;
 }
 
@@ -135,7 +135,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
       return kExitBadArguments;
     }
     if (!std::filesystem::is_directory(chosen->target.save_folder, error)) {
-      std::cerr << kNoPackageFolder;
+      std::cerr << cli_text::kNoPackageFolder;
       return kExitFileError;
     }
   }
@@ -149,7 +149,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   const std::optional<std::filesystem::path> run_directory =
       ResolveRunDirectory(options.run_directory, options.executable_folder);
   if (!run_directory) {
-    std::cerr << kNoRunDirectory;
+    std::cerr << cli_text::kNoRunDirectory;
     return kExitFileError;
   }
   const ServiceSettings services = ServiceSettings::Load(*run_directory);
@@ -158,7 +158,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
 
   CredentialList credentials = LoadCredentials(requester, services.provisioning_address);
   if (credentials.empty()) {
-    std::cerr << kCredentialsFailed;
+    std::cerr << cli_text::kCredentialsFailed;
     return kExitFileError;
   }
 
@@ -205,7 +205,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   // the save path with an empty package.
   const timespec no_wait{0, 0};
   if (sigtimedwait(&interrupt, nullptr, &no_wait) == SIGINT) {
-    std::cerr << kInterruptedBeforeJob;
+    std::cerr << cli_text::kInterruptedBeforeJob;
     return kExitFileError;
   }
 
@@ -221,22 +221,23 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
         ++interrupts;
         // The first Ctrl-C keeps what is finished; a second one drops it.
         if (job.StopJob(interrupts == 1)) {
-          console.PrintLine(interrupts == 1 ? kStoppingWithWrite : kStoppingWithoutWrite);
+          console.PrintLine(interrupts == 1 ? cli_text::kStoppingWithWrite
+                                            : cli_text::kStoppingWithoutWrite);
         }
       }
       status.Tick();
     }
   }
   console.Finish(true);
-  if (!started && store.RowCount() == 0) std::cerr << kEmptyList;
+  if (!started && store.RowCount() == 0) std::cerr << cli_text::kEmptyList;
 
   int exit_code = kExitFileError;
   {
     std::lock_guard lock(totals_mutex);
     if (totals) {
-      std::cout << job_text::kTotalLabel << totals->total << "\n"
-                << job_text::kSuccessLabel << totals->successes << "\n"
-                << job_text::kFailureLabel << totals->failures << "\n";
+      std::cout << package_text::kTotalLabel << totals->total << "\n"
+                << package_text::kSuccessLabel << totals->successes << "\n"
+                << package_text::kFailureLabel << totals->failures << "\n";
       if (totals->written) exit_code = 0;
     }
   }

@@ -4,8 +4,8 @@
 
 #include "app/model/activity_log.h"
 #include "app/model/settings.h"
-#include "text/xml_document.h"
 #include "package/item_progress.h"
+#include "text/xml_document.h"
 
 namespace pelmora {
 

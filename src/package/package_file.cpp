@@ -262,7 +262,7 @@ bool WriteAll(int descriptor, std::string_view bytes) {
 }  // namespace
 
 std::string PackageHeader(int layout) {
-  return std::string(layout == 4 ? package_messages::kHeader4x : package_messages::kHeader5x);
+  return std::string(layout == 4 ? package_text::kHeader4x : package_text::kHeader5x);
 }
 
 std::string FormatRow(const ItemRecord& record, int layout, std::string_view tmall_page_host) {

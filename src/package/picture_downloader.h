@@ -8,12 +8,12 @@
 #include "app/model/activity_log.h"
 #include "app/model/run_paths.h"
 #include "app/model/settings.h"
-#include "text/xml_document.h"
 #include "net/bytes.h"
 #include "net/http_requester.h"
 #include "net/page_fetcher.h"
 #include "package/item_progress.h"
 #include "package/item_record.h"
+#include "text/xml_document.h"
 
 namespace pelmora {
 

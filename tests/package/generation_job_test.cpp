@@ -246,7 +246,7 @@ TEST_F(GenerationJobTest, EveryRowIsTakenOnceAndTheSuccessfulRowsLeaveTheList) {
     EXPECT_EQ(dones, 1) << r;
   }
   EXPECT_EQ(CountLines(" 个宝贝 下载完成！成功： 12 失败：0 正在写文件...\r\n"), 1);
-  ASSERT_EQ(CountLines(job_text::kPackageWritten), 1);
+  ASSERT_EQ(CountLines(package_text::kPackageWritten), 1);
   EXPECT_EQ(log_.Lines().back().substr(log_.Lines().back().find(' ')), " 文件写成功！\r\n");
 
   const std::vector<std::string> lines = PackageLines();
@@ -328,7 +328,7 @@ TEST_F(GenerationJobTest, StartRefusals) {
   EXPECT_EQ(store_.RowCount(), 1001);
 
   EXPECT_EQ(messages_,
-            (std::vector<std::string>{job_text::kEmptySavePath, job_text::kTooManyRows}));
+            (std::vector<std::string>{package_text::kEmptySavePath, package_text::kTooManyRows}));
   EXPECT_TRUE(log_.Lines().empty());
   EXPECT_FALSE(job.running());
 }
@@ -339,7 +339,7 @@ TEST_F(GenerationJobTest, AThousandRowsStart) {
   GenerationJob& job = MakeJob();
   ASSERT_TRUE(job.TogglePause());  // a pause left over from before is dropped at the start
   ASSERT_TRUE(job.StartJob());
-  EXPECT_EQ(job.PauseCaption(), job_text::kPauseCaption);
+  EXPECT_EQ(job.PauseCaption(), package_text::kPauseCaption);
   EXPECT_TRUE(job.StopJob(false));
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(CountLines("  去除空ID宝贝【实际宝贝数量为1000  个宝贝】\r\n"), 1);
@@ -370,7 +370,7 @@ TEST_F(StopAfterThreeTest, StopWithWritingKeepsWhatWasFinished) {
 
   EXPECT_EQ(Completion(), (JobTotals{10, 3, 7, true}));
   EXPECT_EQ(PackageLines().size(), 3u + 3u);
-  EXPECT_EQ(CountLines(job_text::kPackageWritten), 1);
+  EXPECT_EQ(CountLines(package_text::kPackageWritten), 1);
   EXPECT_EQ(CountLines("正在写文件..."), 0);
   ASSERT_EQ(store_.RowCount(), 7);
   EXPECT_EQ(store_.Rows(), std::vector<ItemEntry>(rows_.begin() + 3, rows_.end()));
@@ -388,7 +388,7 @@ TEST_F(StopAfterThreeTest, StopWithoutWritingLeavesListAndDiskAlone) {
 
   EXPECT_EQ(Completion(), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(save_path_));
-  EXPECT_EQ(CountLines(job_text::kPackageWritten), 0);
+  EXPECT_EQ(CountLines(package_text::kPackageWritten), 0);
   EXPECT_EQ(store_.Rows(), rows_);
 }
 
@@ -425,7 +425,7 @@ TEST_F(StopAfterThreeTest, PauseThenStopWritesTheRowsFinishedBeforeThePause) {
     std::unique_lock lock(mutex);
     ASSERT_TRUE(three_done.wait_for(lock, kGuard, [&] { return paused; }));
   }
-  EXPECT_EQ(job.PauseCaption(), job_text::kResumeCaption);
+  EXPECT_EQ(job.PauseCaption(), package_text::kResumeCaption);
   ASSERT_TRUE(job.StopJob(true));
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(Completion(), (JobTotals{10, 3, 7, true}));
@@ -462,7 +462,7 @@ TEST_F(GenerationJobTest, APausedJobMakesNoProgressUntilResumed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_TRUE(job.TogglePause());
-  EXPECT_EQ(job.PauseCaption(), job_text::kResumeCaption);
+  EXPECT_EQ(job.PauseCaption(), package_text::kResumeCaption);
   holding_->Release();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(CountLines(" 个宝贝:"), GenerationJob::kWorkerCount);
@@ -481,11 +481,11 @@ TEST_F(GenerationJobTest, AFailedWriteKeepsTheRowsAndSaysSo) {
   ASSERT_TRUE(WaitIdle());
 
   EXPECT_EQ(Completion(), (JobTotals{2, 2, 0, false}));
-  EXPECT_EQ(CountLines(job_text::kPackageWritten), 0);
-  ASSERT_EQ(CountLines(job_text::kPackageWriteFailed), 1);
+  EXPECT_EQ(CountLines(package_text::kPackageWritten), 0);
+  ASSERT_EQ(CountLines(package_text::kPackageWriteFailed), 1);
   const std::string failed = log_.Lines().back();
-  EXPECT_GT(failed.size(), failed.find(job_text::kPackageWriteFailed) +
-                               std::string(job_text::kPackageWriteFailed).size() + 2)
+  EXPECT_GT(failed.size(), failed.find(package_text::kPackageWriteFailed) +
+                               std::string(package_text::kPackageWriteFailed).size() + 2)
       << "the line names the reason";
   EXPECT_EQ(store_.RowCount(), 2);
 }
