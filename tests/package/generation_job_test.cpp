@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -40,6 +39,18 @@ using ::testing::StartsWith;
 
 // Guards against a hang; never a measure of speed.
 constexpr auto kGuard = std::chrono::seconds(30);
+
+// A time stamp (no spaces in it), `before`, "线程：" with a worker number from 1 to 5, `after`.
+bool IsWorkerLine(const std::string& line, const std::string& before, const std::string& after) {
+  for (int worker = 1; worker <= 5; ++worker) {
+    const std::string tail = before + "线程：" + std::to_string(worker) + after;
+    if (line.size() > tail.size() && line.ends_with(tail) &&
+        line.find(' ') >= line.size() - tail.size()) {
+      return true;
+    }
+  }
+  return false;
+}
 
 // Stands in front of the sandbox's service A and holds the answers for chosen items until it is
 // released, so a test can stop a job while fetches are in flight.
@@ -230,17 +241,12 @@ TEST_F(GenerationJobTest, EveryRowIsTakenOnceAndTheSuccessfulRowsLeaveTheList) {
   EXPECT_EQ(CountLines("  去除空ID宝贝【实际宝贝数量为12  个宝贝】\r\n"), 1);
   // Each row is taken once, by a worker numbered 1 to 5, and named by its title.
   for (int r = 1; r <= 12; ++r) {
-    const std::regex start(
-        "^[^ ]+线程：[1-5]  开始下载 第：" + std::to_string(r) + "/12 个宝贝:" +
-        std::regex_replace(rows[r - 1].title, std::regex(R"([\^$.|?*+()\[\]{}\\])"), R"(\$&)") +
-        "\r\n$");
-    const std::regex done("^[^ ]+ 线程：[1-5] 第：" + std::to_string(r) +
-                          "/12 个宝贝 下载完成！\r\n$");
+    const std::string row = " 第：" + std::to_string(r) + "/12 个宝贝";
     int starts = 0;
     int dones = 0;
     for (const std::string& line : log_.Lines()) {
-      starts += std::regex_search(line, start);
-      dones += std::regex_search(line, done);
+      starts += IsWorkerLine(line, "", "  开始下载" + row + ":" + rows[r - 1].title + "\r\n");
+      dones += IsWorkerLine(line, " ", row + " 下载完成！\r\n");
     }
     EXPECT_EQ(starts, 1) << r;
     EXPECT_EQ(dones, 1) << r;
