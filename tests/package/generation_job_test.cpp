@@ -158,8 +158,14 @@ class GenerationJobTest : public ::testing::Test {
       }
       running_changed_.notify_all();
     };
-    job_ = std::make_unique<GenerationJob>(store_, log_, settings_, app_state_, *client_,
-                                           *downloader_, services_, callbacks);
+    job_ = std::make_unique<GenerationJob>(JobServices{.store = store_,
+                                                       .log = log_,
+                                                       .settings = settings_,
+                                                       .app_state = app_state_,
+                                                       .client = *client_,
+                                                       .downloader = *downloader_,
+                                                       .services = services_},
+                                           callbacks);
     return *job_;
   }
 
