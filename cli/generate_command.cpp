@@ -110,7 +110,7 @@ class JobStatus {
 };
 
 int Usage() {
-  std::cerr << kGenerateUsage;
+  std::cerr << cli_text::kGenerateUsage;
   return kExitBadArguments;
 }
 
@@ -129,7 +129,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
       return kExitBadArguments;
     }
     if (!std::filesystem::is_directory(chosen->target.save_folder, error)) {
-      std::cerr << kNoPackageFolder;
+      std::cerr << cli_text::kNoPackageFolder;
       return kExitFileError;
     }
   }
@@ -147,13 +147,13 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   const std::optional<std::filesystem::path> run_directory =
       ResolveRunDirectory(options.run_directory, options.executable_folder);
   if (!run_directory) {
-    std::cerr << kNoRunDirectory;
+    std::cerr << cli_text::kNoRunDirectory;
     return kExitFileError;
   }
   // Every record line is printed as it comes; none is needed afterwards.
   Session session(*run_directory, 0);
   if (!session.LoadCredentials()) {
-    std::cerr << kCredentialsFailed;
+    std::cerr << cli_text::kCredentialsFailed;
     return kExitFileError;
   }
   const std::optional<ImportedList> imported = ImportList(session.store(), arguments->list);
@@ -192,7 +192,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   // the save path with an empty package.
   const timespec no_wait{0, 0};
   if (sigtimedwait(&interrupt, nullptr, &no_wait) == SIGINT) {
-    std::cerr << kInterruptedBeforeJob;
+    std::cerr << cli_text::kInterruptedBeforeJob;
     return kExitFileError;
   }
 
@@ -208,22 +208,23 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
         ++interrupts;
         // The first Ctrl-C keeps what is finished; a second one drops it.
         if (job->StopJob(interrupts == 1)) {
-          console.PrintLine(interrupts == 1 ? kStoppingWithWrite : kStoppingWithoutWrite);
+          console.PrintLine(interrupts == 1 ? cli_text::kStoppingWithWrite
+                                            : cli_text::kStoppingWithoutWrite);
         }
       }
       status.Tick();
     }
   }
   console.Finish(true);
-  if (!started && session.store().RowCount() == 0) std::cerr << kEmptyList;
+  if (!started && session.store().RowCount() == 0) std::cerr << cli_text::kEmptyList;
 
   int exit_code = kExitFileError;
   {
     std::lock_guard lock(totals_mutex);
     if (totals) {
-      std::cout << job_text::kTotalLabel << totals->total << "\n"
-                << job_text::kSuccessLabel << totals->successes << "\n"
-                << job_text::kFailureLabel << totals->failures << "\n";
+      std::cout << package_text::kTotalLabel << totals->total << "\n"
+                << package_text::kSuccessLabel << totals->successes << "\n"
+                << package_text::kFailureLabel << totals->failures << "\n";
       if (totals->written) exit_code = 0;
     }
   }

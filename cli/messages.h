@@ -1,6 +1,6 @@
 #pragma once
 
-namespace pelmora::cli {
+namespace pelmora::cli_text {
 
 inline constexpr const char* kGenerateUsage =
     "usage: pelmora-cli [--run-dir DIR] generate --list FILE [--out PACKAGE.csv]"
@@ -22,4 +22,4 @@ inline constexpr const char* kStoppingWithWrite =
 inline constexpr const char* kStoppingWithoutWrite =
     "pelmora-cli: stopping without writing the package\n";
 
-}  // namespace pelmora::cli
+}  // namespace pelmora::cli_text

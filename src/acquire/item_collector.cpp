@@ -14,8 +14,6 @@
 
 namespace pelmora {
 
-namespace messages = acquire_messages;
-
 CollectorSettings CollectorSettings::From(const ServiceSettings& services) {
   return {services.item_page_host, services.tmall_page_host, services.fetch_timeout_seconds};
 }
@@ -102,7 +100,7 @@ void ItemCollector::AddSingleItem(const std::string& address, std::stop_token st
   if (stop.stop_requested()) return;
   ItemPageFields fields = ReadItemPage(PageText(page));
   if (Trim(fields.item_id).empty() || Trim(fields.title).empty()) {
-    log_.AppendRecord(messages::kItemNotRecognised);
+    log_.AppendRecord(acquire_text::kItemNotRecognised);
     return;
   }
   AddRow(ItemEntry{std::move(fields.title), "", address, std::move(fields.item_id)});
@@ -110,7 +108,7 @@ void ItemCollector::AddSingleItem(const std::string& address, std::stop_token st
 
 void ItemCollector::AddRow(const ItemEntry& row) {
   if (store_.AppendRowIfNew(row) < 0) {
-    log_.AppendRecord(messages::AlreadyListedLine(row.item_id, row.title));
+    log_.AppendRecord(acquire_text::AlreadyListedLine(row.item_id, row.title));
     return;
   }
   ++items_found_;
@@ -119,38 +117,38 @@ void ItemCollector::AddRow(const ItemEntry& row) {
 void ItemCollector::EnumerateShop(const std::string& address, std::stop_token stop) {
   const std::string host = Trim(HostCut(address));
   if (host.empty() || host == settings_.item_page_host || host == settings_.tmall_page_host) {
-    log_.AppendRecord(messages::kShopAddressWrong);
+    log_.AppendRecord(acquire_text::kShopAddressWrong);
     return;
   }
   const Bytes page = fetcher_.Fetch("http://" + host + "/search.htm?search=y", stop);
   if (stop.stop_requested()) return;
-  if (page.empty()) log_.AppendRecord(messages::kShopAddressWrong);
-  CountResult(PageText(page), ShopEnumeration{host, "", 0, 0, 0}, messages::kShopHasNoItems);
+  if (page.empty()) log_.AppendRecord(acquire_text::kShopAddressWrong);
+  CountResult(PageText(page), ShopEnumeration{host, "", 0, 0, 0}, acquire_text::kShopHasNoItems);
 }
 
 void ItemCollector::EnumerateCategory(const std::string& address, std::stop_token stop) {
   CategoryAddress category = ClassifyCategoryAddress(address);
   if (category.id.empty()) {
-    log_.AppendRecord(messages::kCategoryAddressWrong);
+    log_.AppendRecord(acquire_text::kCategoryAddressWrong);
     return;
   }
   const Bytes page = fetcher_.Fetch(Trim(address), stop);
   if (stop.stop_requested()) return;
-  if (page.empty()) log_.AppendRecord(messages::kCategoryPageEmpty);
+  if (page.empty()) log_.AppendRecord(acquire_text::kCategoryPageEmpty);
   CountResult(PageText(page),
               ShopEnumeration{Trim(HostCut(address)), std::move(category.id), category.kind, 0, 0},
-              messages::kCategoryHasNoItems);
+              acquire_text::kCategoryHasNoItems);
 }
 
 void ItemCollector::CountResult(const std::string& first_page, ShopEnumeration enumeration,
                                 std::string_view no_items_line) {
   const ResultSummary summary = ReadResultSummary(first_page);
-  log_.AppendRecord(messages::MatchingItemsLine(summary.matching_items));
+  log_.AppendRecord(acquire_text::MatchingItemsLine(summary.matching_items));
   if (!summary.HasPages()) {
     log_.AppendRecord(no_items_line);
     return;
   }
-  log_.AppendRecord(messages::PageRangeLine(summary.page_count_text));
+  log_.AppendRecord(acquire_text::PageRangeLine(summary.page_count_text));
   enumeration.page_count = summary.PageCount();
   enumeration.page_cursor = 0;
   StartReaders(enumeration);
@@ -189,13 +187,13 @@ void ItemCollector::ReadPages(std::stop_token stop, Reader* self, int reader_num
     if (stop.stop_requested()) break;
     // The count of the moment, not of the claim: a press meanwhile may have restarted the
     // enumeration.
-    log_.AppendRecord(messages::ReadingPageLine(reader_number, claim->page,
+    log_.AppendRecord(acquire_text::ReadingPageLine(reader_number, claim->page,
                                                 state_.shop_enumeration().page_count));
     for (const ItemEntry& row : parser.Parse(text).rows) AddRow(row);
     ++pages_read_;
-    log_.AppendRecord(messages::PageReadLine(reader_number, store_.RowCount()));
+    log_.AppendRecord(acquire_text::PageReadLine(reader_number, store_.RowCount()));
     if (state_.AllPagesClaimed()) {
-      log_.AppendRecord(messages::CollectionDoneLine(store_.RowCount()));
+      log_.AppendRecord(acquire_text::CollectionDoneLine(store_.RowCount()));
     }
   }
   std::lock_guard lock(mutex_);

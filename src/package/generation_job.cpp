@@ -42,11 +42,11 @@ bool GenerationJob::StartJob() {
   if (row_count == 0) return false;
   const std::string save_path = app_state_.save_path();
   if (save_path.empty()) {
-    if (callbacks_.on_message) callbacks_.on_message(job_text::kEmptySavePath);
+    if (callbacks_.on_message) callbacks_.on_message(package_text::kEmptySavePath);
     return false;
   }
   if (row_count > kRowLimit) {
-    if (callbacks_.on_message) callbacks_.on_message(job_text::kTooManyRows);
+    if (callbacks_.on_message) callbacks_.on_message(package_text::kTooManyRows);
     return false;
   }
 
@@ -58,7 +58,7 @@ bool GenerationJob::StartJob() {
   // Only the rows this job copies may leave the list at its end.
   for (const int row : store_.SelectedRows()) store_.SelectRow(row, false);
   const int total = store_.RowCount();
-  log_.AppendRecord(job_text::CleanUpLine(total));
+  log_.AppendRecord(package_text::CleanUpLine(total));
 
   // The workers of the last job have left their loops; this only waits for their threads' ends.
   workers_.clear();
@@ -108,7 +108,7 @@ bool GenerationJob::TogglePause() {
 
 std::string_view GenerationJob::PauseCaption() const {
   std::lock_guard lock(pause_mutex_);
-  return paused_ ? job_text::kResumeCaption : job_text::kPauseCaption;
+  return paused_ ? package_text::kResumeCaption : package_text::kPauseCaption;
 }
 
 bool GenerationJob::StopJob(bool write_finished) {
@@ -162,7 +162,7 @@ void GenerationJob::RunWorker(int worker_number, std::stop_token stop) {
       row = ++cursor_;
     }
     const ItemEntry entry = store_.Row(row - 1);
-    log_.AppendRecord(job_text::StartItemLine(worker_number, row, total, entry.title));
+    log_.AppendRecord(package_text::StartItemLine(worker_number, row, total, entry.title));
 
     const ItemProgress progress{worker_number, row, total};
     client_.FetchWithRotation(entry.item_id, row, worker_number, document, credential_cursor, stop);
@@ -189,7 +189,7 @@ void GenerationJob::RunWorker(int worker_number, std::stop_token stop) {
       now = {done_, done_ - successes_, total_};
     }
     if (added) store_.SelectRow(row - 1, true);
-    log_.AppendRecord(job_text::ItemDoneLine(worker_number, row, total));
+    log_.AppendRecord(package_text::ItemDoneLine(worker_number, row, total));
     if (callbacks_.on_progress) callbacks_.on_progress(now);
   }
 
@@ -216,8 +216,8 @@ void GenerationJob::CompleteJob(int worker_number, int last_row) {
     failures_ = total_ - successes_;
     totals = {total_, successes_, failures_, false};
   }
-  log_.AppendRecord(job_text::WritingLine(worker_number, last_row, totals.total, totals.successes,
-                                          totals.failures));
+  log_.AppendRecord(package_text::WritingLine(worker_number, last_row, totals.total,
+                                              totals.successes, totals.failures));
   WriteAndConclude();
 }
 
@@ -247,11 +247,11 @@ void GenerationJob::WriteAndConclude() {
   const WriteResult written = WritePackage(rows, settings_.package_format(), save_path);
   totals.written = written.ok;
   if (totals.written) {
-    log_.AppendRecord(job_text::kPackageWritten);
+    log_.AppendRecord(package_text::kPackageWritten);
     store_.DeleteSelectedRows();
   } else {
     // The rows stay in the list, so the user loses nothing to a file that is not there.
-    log_.AppendRecord(std::string(job_text::kPackageWriteFailed) + written.reason + "\r\n");
+    log_.AppendRecord(std::string(package_text::kPackageWriteFailed) + written.reason + "\r\n");
   }
   {
     std::lock_guard lock(mutex_);

@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/model/activity_log.h"
 #include "package/item_progress.h"
 
-namespace pelmora::package_messages {
+namespace pelmora::package_text {
 
-// Record lines of the record building; each is "线程：" + worker + one of the parts below, with
-// the row and total in between: worker + kX + row + "/" + total + kXEnd.
-inline constexpr std::string_view kWorker = "线程：";
+// Record lines of the record building; each is WorkerPrefix + one of the parts below, with the
+// row and total in between: WorkerPrefix + kX + row + "/" + total + kXEnd.
 inline constexpr std::string_view kBasicStart = "  开始获取 第：";
 inline constexpr std::string_view kBasicStartEnd = " 个宝贝   基本信息！\r\n";
 inline constexpr std::string_view kBasicDone = "  获取成功 第：";
@@ -45,14 +45,11 @@ inline constexpr std::string_view kHeader5x =
     "用户输入名-值对,商家编码,销售属性别名,代充类型,数字ID,本地ID,宝贝分类,账户名称,宝贝状态,"
     "闪电发货,新品,食品专项,尺码库,物流体积,物流重量,无线详情\r\n";
 
-}  // namespace pelmora::package_messages
-
 // The operation-record lines of the picture downloads, each ending with CR LF.
-namespace pelmora::picture_text {
 
 inline std::string DescriptionPrefix(const ItemProgress& progress, const char* middle) {
-  return " 线程：" + std::to_string(progress.worker_number) + middle +
-         std::to_string(progress.row) + "/" + std::to_string(progress.total);
+  return " " + WorkerPrefix(progress.worker_number) + middle + std::to_string(progress.row) + "/" +
+         std::to_string(progress.total);
 }
 
 inline std::string OfCount(int k, int count) {
@@ -106,9 +103,7 @@ inline std::string ListFinished(const ItemProgress& progress, const char* kind) 
          "数据！\r\n";
 }
 
-}  // namespace pelmora::picture_text
-
-namespace pelmora::job_text {
+// The generation job's messages, captions and record lines.
 
 inline constexpr const char* kMessageTitle = "提示";
 inline constexpr const char* kEmptySavePath = "请检查保存的文件名是否正确！";
@@ -139,19 +134,19 @@ inline std::string CleanUpLine(int row_count) {
 }
 
 inline std::string StartItemLine(int n, int r, int total, const std::string& title) {
-  return "线程：" + std::to_string(n) + "  开始下载 第：" + std::to_string(r) + "/" +
-         std::to_string(total) + " 个宝贝:" + title + "\r\n";
+  return WorkerPrefix(n) + "  开始下载 第：" + std::to_string(r) + "/" + std::to_string(total) +
+         " 个宝贝:" + title + "\r\n";
 }
 
 inline std::string ItemDoneLine(int n, int r, int total) {
-  return " 线程：" + std::to_string(n) + " 第：" + std::to_string(r) + "/" + std::to_string(total) +
+  return " " + WorkerPrefix(n) + " 第：" + std::to_string(r) + "/" + std::to_string(total) +
          " 个宝贝 下载完成！\r\n";
 }
 
 inline std::string WritingLine(int n, int r, int total, int successes, int failures) {
-  return " 线程：" + std::to_string(n) + " 第：" + std::to_string(r) + "/" + std::to_string(total) +
+  return " " + WorkerPrefix(n) + " 第：" + std::to_string(r) + "/" + std::to_string(total) +
          " 个宝贝 下载完成！成功： " + std::to_string(successes) + " 失败：" +
          std::to_string(failures) + " 正在写文件...\r\n";
 }
 
-}  // namespace pelmora::job_text
+}  // namespace pelmora::package_text

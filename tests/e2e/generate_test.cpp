@@ -11,7 +11,6 @@
 #include <chrono>
 #include <filesystem>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -23,6 +22,7 @@
 #include "net/encoding.h"
 #include "sandbox/sandbox.h"
 #include "support/temporary_folder.h"
+#include "text/pcre2_pattern.h"
 
 namespace pelmora {
 namespace {
@@ -30,6 +30,10 @@ namespace {
 using testing::CliProcess;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+
+Pcre2Pattern Pattern(std::string_view pattern) {
+  return Pcre2Pattern(pattern, PatternOptions{.ignore_case = false});
+}
 
 int Count(const std::string& text, const std::string& needle) {
   int count = 0;
@@ -135,10 +139,7 @@ TEST_F(GenerateTest, PackagePicturesAndRemainingRowsAgreeWithTheRecord) {
   EXPECT_EQ(cli.Stdout(), CompletionLines(200, successes, 200 - successes));
   EXPECT_GT(successes, 100);
   EXPECT_LT(successes, 200);
-  const std::regex start_line("线程：[1-5]  开始下载 第：\\d+/200 个宝贝:");
-  EXPECT_EQ(std::distance(std::sregex_iterator(record.begin(), record.end(), start_line),
-                          std::sregex_iterator()),
-            200);
+  EXPECT_EQ(Pattern("线程：[1-5]  开始下载 第：\\d+/200 个宝贝:").FindAll(record).size(), 200u);
   EXPECT_EQ(Count(record, " 个宝贝 下载完成！\r\n"), 200);
   EXPECT_EQ(Count(record, "成功： " + std::to_string(successes) + " 失败：" +
                               std::to_string(200 - successes) + " 正在写文件...\r\n"),
@@ -150,29 +151,30 @@ TEST_F(GenerateTest, PackagePicturesAndRemainingRowsAgreeWithTheRecord) {
   const std::vector<ItemEntry> remaining = ParseListFile(testing::ReadFile(remaining_));
   EXPECT_EQ(static_cast<int>(remaining.size()), 200 - successes);
   std::set<std::string> packaged;
-  const std::regex number_id(",(\\d{11}),0,2,,1,");  // 数字ID, 本地ID, 宝贝分类, 账户名称, ...
+  Pcre2Pattern number_id =
+      Pattern(",(\\d{11}),0,2,,1,");  // 数字ID, 本地ID, 宝贝分类, 账户名称, ...
   for (const std::string& row : package_rows) {
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(row, match, number_id)) << row.substr(0, 200);
-    packaged.insert(match[1]);
+    const std::vector<RegexMatch> match = number_id.FindAll(row, 1);
+    ASSERT_EQ(match.size(), 1u) << row.substr(0, 200);
+    packaged.insert(match[0][1]);
   }
   EXPECT_EQ(packaged.size(), package_rows.size());
   for (const ItemEntry& row : remaining) EXPECT_EQ(packaged.count(row.item_id), 0u);
   EXPECT_EQ(packaged.size() + remaining.size(), rows.size());
 
   // Every picture a row names lies in the picture folder.
-  const std::regex main_picture("([0-9a-f]{32}):[12]:");
-  const std::regex local_picture("file://(/[^\"]+?\\.[0-9A-Za-z]{3,4})\"");
+  Pcre2Pattern main_picture = Pattern("([0-9a-f]{32}):[12]:");
+  Pcre2Pattern local_picture = Pattern("file://(/[^\"]+?\\.[0-9A-Za-z]{3,4})\"");
   int main_pictures = 0;
   int local_pictures = 0;
   for (const std::string& row : package_rows) {
-    for (std::sregex_iterator it(row.begin(), row.end(), main_picture), end; it != end; ++it) {
+    for (const RegexMatch& match : main_picture.FindAll(row)) {
       ++main_pictures;
-      EXPECT_TRUE(std::filesystem::exists(pictures_ / ((*it)[1].str() + ".tbi"))) << (*it)[1].str();
+      EXPECT_TRUE(std::filesystem::exists(pictures_ / (match[1] + ".tbi"))) << match[1];
     }
-    for (std::sregex_iterator it(row.begin(), row.end(), local_picture), end; it != end; ++it) {
+    for (const RegexMatch& match : local_picture.FindAll(row)) {
       ++local_pictures;
-      EXPECT_TRUE(std::filesystem::exists((*it)[1].str())) << (*it)[1].str();
+      EXPECT_TRUE(std::filesystem::exists(match[1])) << match[1];
     }
   }
   EXPECT_GT(main_pictures, successes);
@@ -213,20 +215,19 @@ TEST_F(GenerateTest, UnderFaultsThePackageNamesOnlyPictures) {
   const std::string record = cli.Stderr();
   EXPECT_GT(Count(record, "下载失败！\r\n") + Count(record, " 字节集为0 "), 0) << "faults hit";
 
-  const std::regex main_picture("([0-9a-f]{32}):[12]:");
-  const std::regex local_picture("file://(/[^\"]+?\\.[0-9A-Za-z]{3,4})\"");
+  Pcre2Pattern main_picture = Pattern("([0-9a-f]{32}):[12]:");
+  Pcre2Pattern local_picture = Pattern("file://(/[^\"]+?\\.[0-9A-Za-z]{3,4})\"");
   int pictures = 0;
   for (const std::string& row : PackageRows()) {
-    for (std::sregex_iterator it(row.begin(), row.end(), main_picture), end; it != end; ++it) {
+    for (const RegexMatch& match : main_picture.FindAll(row)) {
       ++pictures;
-      const std::filesystem::path file = pictures_ / ((*it)[1].str() + ".tbi");
+      const std::filesystem::path file = pictures_ / (match[1] + ".tbi");
       EXPECT_TRUE(HoldsAPicture(testing::ReadFile(file))) << file;
     }
-    for (std::sregex_iterator it(row.begin(), row.end(), local_picture), end; it != end; ++it) {
+    for (const RegexMatch& match : local_picture.FindAll(row)) {
       ++pictures;
-      const std::string file = (*it)[1].str();
-      EXPECT_TRUE(HoldsAPicture(testing::ReadFile(file))) << file;
-      EXPECT_THAT(file, ::testing::Not(::testing::EndsWith("3C68746D6C.JPG")));  // "<html"
+      EXPECT_TRUE(HoldsAPicture(testing::ReadFile(match[1]))) << match[1];
+      EXPECT_THAT(match[1], ::testing::Not(::testing::EndsWith("3C68746D6C.JPG")));  // "<html"
     }
   }
   EXPECT_GT(pictures, 60);

@@ -11,13 +11,13 @@
 #include "app/model/service_settings.h"
 #include "itemdetail/credential_list.h"
 #include "itemdetail/item_detail_client.h"
-#include "text/xml_document.h"
 #include "net/digest.h"
 #include "net/http_requester.h"
 #include "net/page_fetcher.h"
 #include "net/text.h"
 #include "sandbox/sandbox.h"
 #include "support/temporary_folder.h"
+#include "text/xml_document.h"
 
 namespace pelmora {
 namespace {

@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -40,6 +39,18 @@ using ::testing::StartsWith;
 
 // Guards against a hang; never a measure of speed.
 constexpr auto kGuard = std::chrono::seconds(30);
+
+// A time stamp (no spaces in it), `before`, "线程：" with a worker number from 1 to 5, `after`.
+bool IsWorkerLine(const std::string& line, const std::string& before, const std::string& after) {
+  for (int worker = 1; worker <= 5; ++worker) {
+    const std::string tail = before + "线程：" + std::to_string(worker) + after;
+    if (line.size() > tail.size() && line.ends_with(tail) &&
+        line.find(' ') >= line.size() - tail.size()) {
+      return true;
+    }
+  }
+  return false;
+}
 
 // Stands in front of the sandbox's service A and holds the answers for chosen items until it is
 // released, so a test can stop a job while fetches are in flight.
@@ -236,23 +247,18 @@ TEST_F(GenerationJobTest, EveryRowIsTakenOnceAndTheSuccessfulRowsLeaveTheList) {
   EXPECT_EQ(CountLines("  去除空ID宝贝【实际宝贝数量为12  个宝贝】\r\n"), 1);
   // Each row is taken once, by a worker numbered 1 to 5, and named by its title.
   for (int r = 1; r <= 12; ++r) {
-    const std::regex start(
-        "^[^ ]+线程：[1-5]  开始下载 第：" + std::to_string(r) + "/12 个宝贝:" +
-        std::regex_replace(rows[r - 1].title, std::regex(R"([\^$.|?*+()\[\]{}\\])"), R"(\$&)") +
-        "\r\n$");
-    const std::regex done("^[^ ]+ 线程：[1-5] 第：" + std::to_string(r) +
-                          "/12 个宝贝 下载完成！\r\n$");
+    const std::string row = " 第：" + std::to_string(r) + "/12 个宝贝";
     int starts = 0;
     int dones = 0;
     for (const std::string& line : log_.Lines()) {
-      starts += std::regex_search(line, start);
-      dones += std::regex_search(line, done);
+      starts += IsWorkerLine(line, "", "  开始下载" + row + ":" + rows[r - 1].title + "\r\n");
+      dones += IsWorkerLine(line, " ", row + " 下载完成！\r\n");
     }
     EXPECT_EQ(starts, 1) << r;
     EXPECT_EQ(dones, 1) << r;
   }
   EXPECT_EQ(CountLines(" 个宝贝 下载完成！成功： 12 失败：0 正在写文件...\r\n"), 1);
-  ASSERT_EQ(CountLines(job_text::kPackageWritten), 1);
+  ASSERT_EQ(CountLines(package_text::kPackageWritten), 1);
   EXPECT_EQ(log_.Lines().back().substr(log_.Lines().back().find(' ')), " 文件写成功！\r\n");
 
   const std::vector<std::string> lines = PackageLines();
@@ -358,7 +364,7 @@ TEST_F(GenerationJobTest, StartRefusals) {
   EXPECT_EQ(store_.RowCount(), 1001);
 
   EXPECT_EQ(messages_,
-            (std::vector<std::string>{job_text::kEmptySavePath, job_text::kTooManyRows}));
+            (std::vector<std::string>{package_text::kEmptySavePath, package_text::kTooManyRows}));
   EXPECT_TRUE(log_.Lines().empty());
   EXPECT_FALSE(job.running());
 }
@@ -370,7 +376,7 @@ TEST_F(GenerationJobTest, AThousandRowsStart) {
   GenerationJob& job = MakeJob();
   ASSERT_TRUE(job.TogglePause());  // a pause left over from before is dropped at the start
   ASSERT_TRUE(job.StartJob());
-  EXPECT_EQ(job.PauseCaption(), job_text::kPauseCaption);
+  EXPECT_EQ(job.PauseCaption(), package_text::kPauseCaption);
   EXPECT_TRUE(job.StopJob(false));
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(CountLines("  去除空ID宝贝【实际宝贝数量为1000  个宝贝】\r\n"), 1);
@@ -401,7 +407,7 @@ TEST_F(StopAfterThreeTest, StopWithWritingKeepsWhatWasFinished) {
 
   EXPECT_EQ(Completion(), (JobTotals{10, 3, 7, true}));
   EXPECT_EQ(PackageLines().size(), 3u + 3u);
-  EXPECT_EQ(CountLines(job_text::kPackageWritten), 1);
+  EXPECT_EQ(CountLines(package_text::kPackageWritten), 1);
   EXPECT_EQ(CountLines("正在写文件..."), 0);
   ASSERT_EQ(store_.RowCount(), 7);
   EXPECT_EQ(store_.Rows(), std::vector<ItemEntry>(rows_.begin() + 3, rows_.end()));
@@ -419,7 +425,7 @@ TEST_F(StopAfterThreeTest, StopWithoutWritingLeavesListAndDiskAlone) {
 
   EXPECT_EQ(Completion(), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(save_path_));
-  EXPECT_EQ(CountLines(job_text::kPackageWritten), 0);
+  EXPECT_EQ(CountLines(package_text::kPackageWritten), 0);
   EXPECT_EQ(store_.Rows(), rows_);
 }
 
@@ -456,7 +462,7 @@ TEST_F(StopAfterThreeTest, PauseThenStopWritesTheRowsFinishedBeforeThePause) {
     std::unique_lock lock(mutex);
     ASSERT_TRUE(three_done.wait_for(lock, kGuard, [&] { return paused; }));
   }
-  EXPECT_EQ(job.PauseCaption(), job_text::kResumeCaption);
+  EXPECT_EQ(job.PauseCaption(), package_text::kResumeCaption);
   ASSERT_TRUE(job.StopJob(true));
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(Completion(), (JobTotals{10, 3, 7, true}));
@@ -493,7 +499,7 @@ TEST_F(GenerationJobTest, APausedJobMakesNoProgressUntilResumed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_TRUE(job.TogglePause());
-  EXPECT_EQ(job.PauseCaption(), job_text::kResumeCaption);
+  EXPECT_EQ(job.PauseCaption(), package_text::kResumeCaption);
   holding_->Release();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(CountLines(" 个宝贝:"), GenerationJob::kWorkerCount);
@@ -512,11 +518,11 @@ TEST_F(GenerationJobTest, AFailedWriteKeepsTheRowsAndSaysSo) {
   ASSERT_TRUE(WaitIdle());
 
   EXPECT_EQ(Completion(), (JobTotals{2, 2, 0, false}));
-  EXPECT_EQ(CountLines(job_text::kPackageWritten), 0);
-  ASSERT_EQ(CountLines(job_text::kPackageWriteFailed), 1);
+  EXPECT_EQ(CountLines(package_text::kPackageWritten), 0);
+  ASSERT_EQ(CountLines(package_text::kPackageWriteFailed), 1);
   const std::string failed = log_.Lines().back();
-  EXPECT_GT(failed.size(), failed.find(job_text::kPackageWriteFailed) +
-                               std::string(job_text::kPackageWriteFailed).size() + 2)
+  EXPECT_GT(failed.size(), failed.find(package_text::kPackageWriteFailed) +
+                               std::string(package_text::kPackageWriteFailed).size() + 2)
       << "the line names the reason";
   EXPECT_EQ(store_.RowCount(), 2);
 }
