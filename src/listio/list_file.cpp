@@ -85,12 +85,9 @@ std::vector<ItemEntry> ParseListFile(const Bytes& content) {
   return std::move(ReadListFile(content).rows);
 }
 
-bool ExportList(const ItemStore& store, const std::filesystem::path& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << Utf8ToGbk(ListFileText(store.Rows()));
-  out.close();
-  return !out.fail();
+WriteResult ExportList(const ItemStore& store, const std::filesystem::path& path) {
+  // Never rewritten in place: a full disk or a crash mid-write would lose the user's list.
+  return WriteFileAtomically(path, Utf8ToGbk(ListFileText(store.Rows())));
 }
 
 std::optional<ImportedList> ImportList(ItemStore& store, const std::filesystem::path& path) {

@@ -9,6 +9,7 @@
 #include "app/model/item_entry.h"
 #include "app/model/item_store.h"
 #include "net/bytes.h"
+#include "net/file_writer.h"
 
 namespace pelmora {
 
@@ -30,8 +31,8 @@ struct ListFileContent {
 ListFileContent ReadListFile(const Bytes& content);
 std::vector<ItemEntry> ParseListFile(const Bytes& content);
 
-// Writes the store's rows; false when the file could not be written.
-bool ExportList(const ItemStore& store, const std::filesystem::path& path);
+// Creates or replaces the file with the store's rows; on failure the file stays as it was.
+WriteResult ExportList(const ItemStore& store, const std::filesystem::path& path);
 
 struct ImportedList {
   int rows = 0;     // rows added to the list

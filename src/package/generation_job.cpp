@@ -191,9 +191,9 @@ void GenerationJob::RunWorker(int worker_number, std::stop_token stop) {
     bool added = false;
     JobProgress now;
     {
-      const int layout = settings_.package_format() == 4 ? 4 : 5;
+      const PackageFormat format = settings_.package_format();
       const std::string package_row =
-          record.title.empty() ? "" : FormatRow(record, layout, services_.tmall_page_host);
+          record.title.empty() ? "" : FormatRow(record, format, services_.tmall_page_host);
       std::lock_guard lock(mutex_);
       if (phase_ != Phase::kRunning) break;
       if (!package_row.empty()) {
@@ -264,8 +264,7 @@ void GenerationJob::WriteAndConclude() {
     picture_folder_created = picture_folder_created_;
     totals = {total_, successes_, failures_, false};
   }
-  const int layout = settings_.package_format() == 4 ? 4 : 5;
-  std::string failure_reason;
+  WriteResult written;
   if (totals.successes == 0) {
     // A package of the header alone would replace whatever is at the save path (perhaps an
     // earlier package) with nothing.
@@ -275,14 +274,15 @@ void GenerationJob::WriteAndConclude() {
       std::filesystem::remove(picture_folder, kept);
     }
   } else {
-    totals.written = WritePackage(rows, layout, save_path, failure_reason);
+    written = WritePackage(rows, settings_.package_format(), save_path);
   }
+  totals.written = written.ok;
   if (totals.written) {
     log_.AppendRecord(job_text::kPackageWritten);
     store_.DeleteSelectedRows();
   } else if (totals.successes > 0) {
     // The rows stay in the list, so the user loses nothing to a file that is not there.
-    log_.AppendRecord(std::string(job_text::kPackageWriteFailed) + failure_reason + "\r\n");
+    log_.AppendRecord(std::string(job_text::kPackageWriteFailed) + written.reason + "\r\n");
   }
   {
     std::lock_guard lock(mutex_);

@@ -329,7 +329,7 @@ TEST_F(GenerationJobTest, ARowListWithoutItemNumbersWritesNoPackage) {
   store_.AppendRows(std::vector<ItemEntry>(3, ItemEntry{"空", "", "", ""}));
   ASSERT_TRUE(IniFile(folder_ / "options/options.ini").Write("SAVE", "type", "4"));
   settings_.Load(IniFile(folder_ / "options/options.ini"));
-  ASSERT_EQ(settings_.package_format(), 4);
+  ASSERT_EQ(settings_.package_format(), PackageFormat::k4x);
   ASSERT_TRUE(MakeJob().StartJob());
   ASSERT_TRUE(WaitIdle());
 
