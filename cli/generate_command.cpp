@@ -109,6 +109,16 @@ class JobStatus {
   JobProgress progress_;
 };
 
+// Whether the two names lead to one file, through links and "..", whether it exists yet or not.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error)) return true;
+  const std::filesystem::path first = std::filesystem::weakly_canonical(a, error);
+  if (error) return false;
+  const std::filesystem::path second = std::filesystem::weakly_canonical(b, error);
+  return !error && first == second;
+}
+
 int Usage() {
   std::cerr << cli_text::kGenerateUsage;
   return kExitBadArguments;
@@ -131,6 +141,11 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
     if (!std::filesystem::is_directory(chosen->target.save_folder, error)) {
       std::cerr << cli_text::kNoPackageFolder;
       return kExitFileError;
+    }
+    // The remaining rows written over the package would leave no package at all.
+    if (arguments->remaining && SameFile(*arguments->remaining, chosen->path)) {
+      std::cerr << kRemainingIsPackage;
+      return kExitBadArguments;
     }
   }
 
@@ -226,9 +241,11 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
                 << package_text::kSuccessLabel << totals->successes << "\n"
                 << package_text::kFailureLabel << totals->failures << "\n";
       if (totals->written) exit_code = 0;
+      if (totals->successes == 0) std::cerr << kNothingCopied;
     }
   }
-  if (arguments->remaining && !ExportList(session.store(), *arguments->remaining)) {
+  // The remaining rows are those of a job that ran; a job refused leaves every file alone.
+  if (started && arguments->remaining && !ExportList(session.store(), *arguments->remaining)) {
     std::cerr << listio_text::kExportFailed << "\n";
     exit_code = kExitFileError;
   }

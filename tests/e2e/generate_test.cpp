@@ -16,11 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "app/model/ini_file.h"
 #include "app/model/item_entry.h"
 #include "cli_process.h"
 #include "listio/list_file.h"
 #include "net/encoding.h"
 #include "sandbox/sandbox.h"
+#include "support/folder_snapshot.h"
 #include "support/temporary_folder.h"
 #include "text/pcre2_pattern.h"
 
@@ -275,6 +277,109 @@ TEST_F(GenerateTest, CtrlCBeforeTheJobWritesNothing) {
 
   EXPECT_EQ(testing::ReadFile(package_), "an earlier package");
   EXPECT_EQ(cli.Stdout(), "");
+  EXPECT_EQ(sandbox_->RequestCount("service_a") + sandbox_->RequestCount("service_b") +
+                sandbox_->RequestCount("gateway"),
+            0u);
+}
+
+TEST_F(GenerateTest, AJobThatCopiesNothingLeavesTheEarlierPackage) {
+  testing::WriteFile(list_, Utf8ToGbk("无此宝贝||99999999991||1.00||http://127.0.0.1/a\r\n"
+                                      "也无此宝贝||99999999992||2.00||http://127.0.0.1/b\r\n"));
+  testing::WriteFile(package_, "an earlier package");
+
+  CliProcess cli(Args({"--remaining", remaining_.string()}), folder_.path());
+  EXPECT_EQ(cli.Wait(), 1) << cli.Stderr();
+  EXPECT_EQ(cli.Stdout(), CompletionLines(2, 0, 2));
+  EXPECT_THAT(cli.Stderr(), HasSubstr("  没有复制成功的宝贝，未生成数据包文件！\r\n"));
+  EXPECT_THAT(cli.Stderr(),
+              HasSubstr("pelmora-cli: no item was copied, so no package was written; a file "
+                        "already at its path was left as it was\n"));
+  EXPECT_EQ(testing::ReadFile(package_), "an earlier package");
+  EXPECT_FALSE(std::filesystem::exists(pictures_));
+  EXPECT_EQ(ParseListFile(testing::ReadFile(remaining_)).size(), 2u) << "the job ran";
+}
+
+TEST_F(GenerateTest, RemainingNamingThePackageIsABadArgument) {
+  WriteList(3);
+  testing::WriteFile(package_, "an earlier package");
+  std::filesystem::create_directories(folder_ / "sub");
+  std::filesystem::create_symlink(package_, folder_ / "link.csv");
+  const std::vector<std::vector<std::string>> cases = {
+      {"--remaining", package_.string()},
+      {"--remaining", (folder_ / "sub" / ".." / "package.csv").string()},
+      {"--remaining", (folder_ / "link.csv").string()},
+      // The package's name gains ".csv"; so does the one --remaining must not take.
+      {"--out", (folder_ / "fresh").string(), "--remaining", (folder_ / "fresh.csv").string()},
+  };
+  for (const std::vector<std::string>& extra : cases) {
+    std::vector<std::string> args = {"--run-dir", run_dir_.string(), "generate", "--list",
+                                     list_.string()};
+    if (extra[0] != "--out") args.insert(args.end(), {"--out", package_.string()});
+    args.insert(args.end(), extra.begin(), extra.end());
+    CliProcess cli(args, folder_.path());
+    EXPECT_EQ(cli.Wait(), 2) << extra.back();
+    EXPECT_EQ(cli.Stderr(),
+              "pelmora-cli: --remaining names the package file itself; choose another file\n");
+    EXPECT_EQ(cli.Stdout(), "");
+  }
+  EXPECT_EQ(testing::ReadFile(package_), "an earlier package");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "fresh.csv"));
+  EXPECT_EQ(sandbox_->Requests().size(), 0u);
+}
+
+TEST_F(GenerateTest, RemainingNamingTheListLeavesTheFailuresInIt) {
+  const ItemEntry unknown{"不存在的宝贝", "1.00", "http://127.0.0.1/item.htm?id=9", "99999999999"};
+  WriteList(3, {unknown});
+  CliProcess cli(Args({"--remaining", list_.string()}), folder_.path());
+  ASSERT_EQ(cli.Wait(), 0) << cli.Stderr();
+  EXPECT_EQ(PackageRows().size(), 3u);
+  EXPECT_EQ(ParseListFile(testing::ReadFile(list_)), std::vector<ItemEntry>{unknown});
+}
+
+// A job refused before it starts changes no file: not the package, the list or --remaining.
+TEST_F(GenerateTest, RefusedJobsLeaveEveryFileAsItWas) {
+  WriteList(3);
+  testing::WriteFile(package_, "an earlier package");
+  testing::WriteFile(remaining_, "earlier remaining rows");
+  struct Case {
+    std::string key;
+    std::string value;
+    std::string message;
+  };
+  const IniFile options(run_dir_ / "options" / "options.ini");
+  const std::vector<Case> cases = {
+      {"p_type", "真", "价格调整的百分比必须是大于0的数字，请在设置中改正后再生成数据包！\n"},
+      {"n_type", "真", "统一库存的数量必须是0或正整数，请在设置中改正后再生成数据包！\n"},
+  };
+  ASSERT_TRUE(options.Write("PR_INFO", "price", "abc"));
+  ASSERT_TRUE(options.Write("PR_INFO", "num", "-1"));
+  const auto unchanged = [this] {
+    auto snapshot = testing::FolderSnapshot(folder_.path());
+    snapshot.erase("stdout.txt");
+    snapshot.erase("stderr.txt");
+    return snapshot;
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(options.Write("PR_INFO", "p_type", "假"));
+    ASSERT_TRUE(options.Write("PR_INFO", "n_type", "假"));
+    ASSERT_TRUE(options.Write("PR_INFO", c.key, c.value));
+    const auto before = unchanged();
+    CliProcess cli(Args({"--remaining", remaining_.string()}), folder_.path());
+    EXPECT_EQ(cli.Wait(), 1) << c.key;
+    EXPECT_EQ(cli.Stderr(), c.message);
+    EXPECT_EQ(cli.Stdout(), "");
+    EXPECT_EQ(unchanged(), before) << c.key;
+  }
+  ASSERT_TRUE(options.Write("PR_INFO", "n_type", "假"));
+
+  testing::WriteFile(pictures_, "a file where the picture folder would go");
+  const auto before = unchanged();
+  CliProcess cli(Args({"--remaining", list_.string()}), folder_.path());
+  EXPECT_EQ(cli.Wait(), 1);
+  EXPECT_EQ(cli.Stderr(),
+            "无法创建数据包的图片文件夹（同名的文件已存在，或没有写入权限），请更换保存路径：" +
+                pictures_.string() + "\n");
+  EXPECT_EQ(unchanged(), before);
   EXPECT_EQ(sandbox_->RequestCount("service_a") + sandbox_->RequestCount("service_b") +
                 sandbox_->RequestCount("gateway"),
             0u);
