@@ -144,7 +144,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
     }
     // The remaining rows written over the package would leave no package at all.
     if (arguments->remaining && SameFile(*arguments->remaining, chosen->path)) {
-      std::cerr << kRemainingIsPackage;
+      std::cerr << cli_text::kRemainingIsPackage;
       return kExitBadArguments;
     }
   }
@@ -241,7 +241,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
                 << package_text::kSuccessLabel << totals->successes << "\n"
                 << package_text::kFailureLabel << totals->failures << "\n";
       if (totals->written) exit_code = 0;
-      if (totals->successes == 0) std::cerr << kNothingCopied;
+      if (totals->successes == 0) std::cerr << cli_text::kNothingCopied;
     }
   }
   // The remaining rows are those of a job that ran; a job refused leaves every file alone.

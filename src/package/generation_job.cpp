@@ -64,7 +64,7 @@ bool GenerationJob::StartJob() {
   const bool picture_folder_created = std::filesystem::create_directory(picture_folder, error);
   if (!std::filesystem::is_directory(picture_folder, error)) {
     if (callbacks_.on_message) {
-      callbacks_.on_message(job_text::PictureFolderRefusal(picture_folder.string()));
+      callbacks_.on_message(package_text::PictureFolderRefusal(picture_folder.string()));
     }
     return false;
   }
@@ -268,7 +268,7 @@ void GenerationJob::WriteAndConclude() {
   if (totals.successes == 0) {
     // A package of the header alone would replace whatever is at the save path (perhaps an
     // earlier package) with nothing.
-    log_.AppendRecord(job_text::kNothingCopied);
+    log_.AppendRecord(package_text::kNothingCopied);
     if (picture_folder_created) {
       std::error_code kept;  // a folder that is not empty stays
       std::filesystem::remove(picture_folder, kept);

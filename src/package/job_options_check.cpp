@@ -51,10 +51,10 @@ bool IsStockCount(std::string_view text) {
 
 std::optional<std::string_view> OptionsRefusal(const SettingsControls& controls) {
   if (controls.price_adjust && !PricePercentValue(controls.price_percent)) {
-    return job_text::kBadPricePercent;
+    return package_text::kBadPricePercent;
   }
   if (controls.stock_uniform && !IsStockCount(controls.stock_value)) {
-    return job_text::kBadStockValue;
+    return package_text::kBadStockValue;
   }
   return std::nullopt;
 }

@@ -360,7 +360,7 @@ TEST_F(GenerationJobTest, AJobThatCopiesNothingLeavesTheFileAtTheSavePath) {
   EXPECT_EQ(Completion(), (JobTotals{2, 0, 2, false}));
   EXPECT_EQ(CountLines(" 下载完成！成功： 0 失败：2 正在写文件...\r\n"), 1);
   EXPECT_EQ(CountLines("  没有复制成功的宝贝，未生成数据包文件！\r\n"), 1);
-  EXPECT_EQ(CountLines(job_text::kPackageWritten), 0);
+  EXPECT_EQ(CountLines(package_text::kPackageWritten), 0);
   EXPECT_EQ(testing::FolderSnapshot(folder_.path()), before);
   EXPECT_EQ(store_.Rows(), rows);
 }
