@@ -412,5 +412,74 @@ TEST_F(ItemDetailSandboxTest, LoadsTheProvisionedList) {
   EXPECT_TRUE(LoadCredentials(requester, services_.provisioning_address).empty());
 }
 
+TEST_F(ItemDetailSandboxTest, CredentialListIsAskedForUpToThreeTimes) {
+  const HttpRequester requester(5);
+  CredentialList expected;
+  for (const SandboxKey& key : sandbox_.Keys()) expected.push_back({key.app_key, key.app_secret});
+  const auto failing = [](int failures, int status) {
+    SandboxFaults faults;
+    faults.first_failures = failures;
+    faults.first_failure_status = status;
+    return faults;
+  };
+  SandboxFaults empty;
+  empty.empty_answers = true;
+  const struct {
+    std::string name;
+    SandboxFaults faults;
+    std::size_t requests;
+    bool loaded;
+  } cases[] = {
+      {"cut off twice", failing(2, 0), 3, true},
+      {"500 twice", failing(2, 500), 3, true},
+      {"cut off three times", failing(3, 0), 3, false},
+      {"empty three times", empty, 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sandbox_.SetFaults(c.faults);
+    sandbox_.ClearRequests();
+    const CredentialList list = LoadCredentials(requester, services_.provisioning_address, {},
+                                                std::chrono::milliseconds(20));
+    EXPECT_EQ(list, c.loaded ? expected : CredentialList{});
+    EXPECT_EQ(sandbox_.RequestCount("provisioning"), c.requests);
+  }
+}
+
+TEST_F(ItemDetailSandboxTest, CredentialTriesAreAboutASecondApart) {
+  SandboxFaults faults;
+  faults.first_failures = 2;
+  sandbox_.SetFaults(faults);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(LoadCredentials(HttpRequester(5), services_.provisioning_address).size(),
+            sandbox_.Keys().size());
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(1900));
+  EXPECT_LT(elapsed, std::chrono::seconds(4));
+}
+
+// A stop ends the load at once, in the request and in the pause after a failed try.
+TEST_F(ItemDetailSandboxTest, StopEndsTheCredentialLoadAtOnce) {
+  SandboxFaults hanging;
+  hanging.hang_share = 1;
+  hanging.hang_ms = 5000;
+  SandboxFaults failing;
+  failing.first_failures = 3;
+  for (const SandboxFaults& faults : {hanging, failing}) {
+    sandbox_.SetFaults(faults);
+    sandbox_.ClearRequests();
+    std::stop_source stop;
+    std::jthread stopper([&stop] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      stop.request_stop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(LoadCredentials(HttpRequester(15), services_.provisioning_address, stop.get_token())
+                    .empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(800));
+    EXPECT_EQ(sandbox_.RequestCount("provisioning"), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace pelmora
