@@ -16,6 +16,26 @@ namespace pelmora {
 
 namespace messages = acquire_messages;
 
+namespace {
+
+constexpr int kPageAttempts = 3;
+
+struct FetchedPage {
+  Bytes body;
+  bool read = true;  // false: the fetch still failed in transport or with 5xx
+};
+
+// A 4xx answer is the page's content, as any answer is; only a fetch that did not get through is
+// repeated.
+FetchedPage FetchPage(const PageFetcher& fetcher, const std::string& address,
+                      const std::stop_token& stop) {
+  FetchResult result =
+      SendWithRetries(kPageAttempts, stop, [&] { return fetcher.Get(address, stop); });
+  return {std::move(result.body), !result.transient()};
+}
+
+}  // namespace
+
 CollectorSettings CollectorSettings::From(const ServiceSettings& services) {
   return {services.item_page_host, services.tmall_page_host, services.fetch_timeout_seconds};
 }
@@ -115,10 +135,14 @@ void ItemCollector::EnumerateShop(const std::string& address, std::stop_token st
     log_.AppendRecord(messages::kShopAddressWrong);
     return;
   }
-  const Bytes page = fetcher_.Fetch("http://" + host + "/search.htm?search=y", stop);
+  const FetchedPage page = FetchPage(fetcher_, "http://" + host + "/search.htm?search=y", stop);
   if (stop.stop_requested()) return;
-  if (page.empty()) log_.AppendRecord(messages::kShopAddressWrong);
-  CountResult(PageText(page), ShopEnumeration{host, "", 0, 0, 0}, messages::kShopHasNoItems);
+  if (!page.read) {
+    log_.AppendRecord(messages::kShopPageNotRead);
+    return;
+  }
+  if (page.body.empty()) log_.AppendRecord(messages::kShopAddressWrong);
+  CountResult(PageText(page.body), ShopEnumeration{host, "", 0, 0, 0}, messages::kShopHasNoItems);
 }
 
 void ItemCollector::EnumerateCategory(const std::string& address, std::stop_token stop) {
@@ -127,10 +151,14 @@ void ItemCollector::EnumerateCategory(const std::string& address, std::stop_toke
     log_.AppendRecord(messages::kCategoryAddressWrong);
     return;
   }
-  const Bytes page = fetcher_.Fetch(Trim(address), stop);
+  const FetchedPage page = FetchPage(fetcher_, Trim(address), stop);
   if (stop.stop_requested()) return;
-  if (page.empty()) log_.AppendRecord(messages::kCategoryPageEmpty);
-  CountResult(PageText(page),
+  if (!page.read) {
+    log_.AppendRecord(messages::kCategoryPageNotRead);
+    return;
+  }
+  if (page.body.empty()) log_.AppendRecord(messages::kCategoryPageEmpty);
+  CountResult(PageText(page.body),
               ShopEnumeration{Trim(HostCut(address)), std::move(category.id), category.kind, 0, 0},
               messages::kCategoryHasNoItems);
 }
@@ -178,18 +206,22 @@ void ItemCollector::ReadPages(std::stop_token stop, Reader* self, int reader_num
     const std::optional<PageClaim> claim = state_.ClaimPage();
     if (!claim) break;
     const std::string address = ResultPageAddress(*claim);
-    const std::string text = address.empty() ? "" : PageText(fetcher_.Fetch(address, stop));
+    FetchedPage page;  // none when the mode changed meanwhile: read as an empty page
+    if (!address.empty()) page = FetchPage(fetcher_, address, stop);
     if (stop.stop_requested()) break;
     // The count of the moment, not of the claim: a press meanwhile may have restarted the
     // enumeration.
     log_.AppendRecord(messages::ReadingPageLine(reader_number, claim->page,
                                                 state_.shop_enumeration().page_count));
-    for (const ItemEntry& row : parser.Parse(text).rows) {
-      store_.AppendRow(row);
-      ++items_found_;
+    if (page.read) {
+      for (const ItemEntry& row : parser.Parse(PageText(page.body)).rows) {
+        store_.AppendRow(row);
+        ++items_found_;
+      }
     }
     ++pages_read_;
-    log_.AppendRecord(messages::PageReadLine(reader_number, store_.RowCount()));
+    log_.AppendRecord(page.read ? messages::PageReadLine(reader_number, store_.RowCount())
+                                : messages::PageNotReadLine(reader_number, claim->page));
     if (state_.AllPagesClaimed()) {
       log_.AppendRecord(messages::CollectionDoneLine(store_.RowCount()));
     }
