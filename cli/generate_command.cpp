@@ -188,7 +188,8 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
       std::cerr << kInterruptedBeforeJob;
       return kExitFileError;
   }
-  if (!ImportList(session.store(), arguments->list)) {
+  const std::optional<ImportedList> imported = ImportList(session.store(), arguments->list);
+  if (!imported) {
     std::cerr << listio_text::kImportFailed << "\n";
     return kExitFileError;
   }
@@ -197,6 +198,9 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   StatusConsole console;
   JobStatus status(console);
   session.log().AddObserver([&console](const std::string& line) { console.PrintLine(line); });
+  if (imported->repeats > 0) {
+    session.log().AppendRecord(listio_text::RepeatsSkippedLine(imported->repeats));
+  }
 
   std::atomic<bool> idle = false;
   std::optional<JobTotals> totals;

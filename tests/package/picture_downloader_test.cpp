@@ -257,6 +257,21 @@ TEST_F(PictureDownloaderTest, DescriptionPicturesOfEveryTypeAreStoredAndReferenc
   EXPECT_EQ(result.desc.find("http://"), std::string::npos);
 }
 
+TEST_F(PictureDownloaderTest, ADescriptionPictureAlreadyThereIsReplacedWhole) {
+  ItemRecord record;
+  record.title = "T";
+  const std::string part = Host() + "/pic/jpeg/a.jpg";
+  record.desc = Src(part);
+  const fs::path file = ItemFolder("T") / DescriptionName(part, "jpg");
+  WriteFile(file, "what an earlier job left");
+
+  const ItemRecord result = Run(record);
+
+  EXPECT_EQ(result.desc, SrcRef("file://" + file.string()));
+  EXPECT_EQ(ReadFile(file), requester_.Request("http://" + part));
+  EXPECT_EQ(std::distance(fs::directory_iterator(ItemFolder("T")), fs::directory_iterator()), 1);
+}
+
 TEST_F(PictureDownloaderTest, ThreePassesInOrderWithTheirReferences) {
   ItemRecord record;
   record.title = "T";
