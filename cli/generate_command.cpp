@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/model/run_paths.h"
 #include "app/session/session.h"
@@ -124,6 +125,31 @@ int Usage() {
   return kExitBadArguments;
 }
 
+enum class CredentialLoad { kLoaded, kFailed, kInterrupted };
+
+// The load runs on a thread of its own while this one waits for Ctrl-C, which ends the request
+// in flight or the pause between tries at once. `awaited` is blocked in every thread.
+CredentialLoad LoadCredentialsUnlessInterrupted(Session& session, const sigset_t& awaited) {
+  const pthread_t waiting_thread = pthread_self();
+  std::stop_source stop;
+  std::atomic<bool> done = false;
+  bool loaded = false;
+  std::jthread loader([&] {
+    loaded = session.LoadCredentials(stop.get_token());
+    done = true;
+    pthread_kill(waiting_thread, kJobEndedSignal);
+  });
+  while (!done) {
+    if (sigwaitinfo(&awaited, nullptr) == SIGINT) {
+      stop.request_stop();
+      loader.join();
+      return CredentialLoad::kInterrupted;
+    }
+  }
+  loader.join();
+  return loaded ? CredentialLoad::kLoaded : CredentialLoad::kFailed;
+}
+
 }  // namespace
 
 int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& options) {
@@ -167,9 +193,15 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   }
   // Every record line is printed as it comes; none is needed afterwards.
   Session session(*run_directory, 0);
-  if (!session.LoadCredentials()) {
-    std::cerr << cli_text::kCredentialsFailed;
-    return kExitFileError;
+  switch (LoadCredentialsUnlessInterrupted(session, awaited)) {
+    case CredentialLoad::kLoaded:
+      break;
+    case CredentialLoad::kFailed:
+      std::cerr << cli_text::kCredentialsFailed;
+      return kExitFileError;
+    case CredentialLoad::kInterrupted:
+      std::cerr << cli_text::kInterruptedBeforeJob;
+      return kExitFileError;
   }
   const std::optional<ImportedList> imported = ImportList(session.store(), arguments->list);
   if (!imported) {

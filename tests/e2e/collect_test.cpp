@@ -78,6 +78,21 @@ TEST_F(CollectCommandTest, CallsAccumulateInTheListFile) {
   EXPECT_EQ(rows.back(), (ItemEntry{PageTitle(two), "", item_base + two.item_id, two.item_id}));
 }
 
+TEST_F(CollectCommandTest, AShopWhosePagesFailOnceIsReadWhole) {
+  SandboxFaults faults;
+  faults.first_failures = 1;
+  faults.first_failure_routes = {"shop"};
+  sandbox_.SetFaults(faults);
+  const CatalogueShop& shop = sandbox_.GetCatalogue().Shops()[1];
+  const CliResult result = Cli({"collect", "--mode", "shop", "--list", list_.string(),
+                                "http://" + sandbox_.ShopHost(1) + "/"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(result.err, HasSubstr("  宝贝下载完成 【共提取了：  " +
+                                    std::to_string(shop.items.size()) + "  个宝贝】\r\n"));
+  EXPECT_THAT(result.err, ::testing::Not(HasSubstr("读取失败")));
+  EXPECT_EQ(ListRows().size(), shop.items.size());
+}
+
 TEST_F(CollectCommandTest, CollectingAShopTwiceListsEachItemOnce) {
   const CatalogueShop& shop = sandbox_.GetCatalogue().Shops()[2];
   const std::string address = "http://" + sandbox_.ShopHost(2) + "/";

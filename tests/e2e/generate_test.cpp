@@ -385,6 +385,69 @@ TEST_F(GenerateTest, RefusedJobsLeaveEveryFileAsItWas) {
             0u);
 }
 
+TEST_F(GenerateTest, ItemsWhoseFirstTwoDetailRequestsFailAreStillCopied) {
+  for (const int status : {0, 502}) {  // cut off, then a server error
+    SCOPED_TRACE(status);
+    SandboxFaults faults;
+    faults.first_failures = 2;
+    faults.first_failure_status = status;
+    faults.first_failure_routes = {"gateway", "service_a", "service_b"};
+    sandbox_->SetFaults(faults);
+    sandbox_->ClearRequests();
+    WriteList(10);
+
+    CliProcess cli(Args({}), folder_.path());
+    EXPECT_EQ(cli.Wait(), 0) << cli.Stderr();
+    EXPECT_EQ(cli.Stdout(), CompletionLines(10, 10, 0));
+    EXPECT_EQ(PackageRows().size(), 10u);
+    EXPECT_EQ(sandbox_->RequestCount("gateway") + sandbox_->RequestCount("service_a") +
+                  sandbox_->RequestCount("service_b"),
+              30u);
+    EXPECT_EQ(Count(cli.Stderr(), "正在重试！"), 0) << "no pair was rotated";
+  }
+}
+
+TEST_F(GenerateTest, CtrlCDuringTheCredentialLoadEndsItAtOnce) {
+  SandboxFaults faults;
+  faults.hang_share = 1;  // the credential list does not come for 20 s
+  faults.hang_ms = 20000;
+  sandbox_->SetFaults(faults);
+  WriteList(3);
+  testing::WriteFile(package_, "an earlier package");
+
+  CliProcess cli(Args({}), folder_.path());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (sandbox_->RequestCount("provisioning") == 0) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const auto interrupted = std::chrono::steady_clock::now();
+  cli.Interrupt();
+  EXPECT_EQ(cli.Wait(), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - interrupted, std::chrono::seconds(2));
+  EXPECT_EQ(cli.Stderr(), "pelmora-cli: interrupted before the job started; nothing was written\n");
+  EXPECT_EQ(testing::ReadFile(package_), "an earlier package");
+}
+
+TEST_F(GenerateTest, ACredentialListThatFailsTwiceStillLoads) {
+  for (const int status : {0, 500}) {  // cut off, then a server error
+    SCOPED_TRACE(status);
+    SandboxFaults faults;
+    faults.first_failures = 2;
+    faults.first_failure_status = status;
+    faults.first_failure_routes = {"provisioning"};
+    sandbox_->SetFaults(faults);
+    sandbox_->ClearRequests();
+    WriteList(3);
+
+    CliProcess cli(Args({}), folder_.path());
+    EXPECT_EQ(cli.Wait(), 0) << cli.Stderr();
+    EXPECT_EQ(sandbox_->RequestCount("provisioning"), 3u);
+    EXPECT_EQ(cli.Stdout(), CompletionLines(3, 3, 0));
+    EXPECT_EQ(PackageRows().size(), 3u);
+  }
+}
+
 TEST_F(GenerateTest, OnATerminalAProgressLineSitsBelowTheRecord) {
   WriteList(3);
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
