@@ -1,0 +1,136 @@
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QTimer>
+#include <QTranslator>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "app/model/app_state.h"
+#include "app/model/ini_file.h"
+#include "app/model/run_paths.h"
+#include "app/model/service_settings.h"
+#include "app/model/settings.h"
+#include "app/window/main_window.h"
+#include "app/window/messages.h"
+#include "app/window/start_sequence.h"
+#include "detail/credential_list.h"
+#include "net/http_requester.h"
+#include "net/page_fetcher.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitNoRunDirectory = 3;
+constexpr int kExitNoCredentials = 1;
+constexpr int kScreenshotDelayMs = 1500;  // lets the news and help pages arrive
+
+// One picture per page into `folder`, then the program ends.
+void SaveScreenshots(pelmora::MainWindow& window, const QString& folder) {
+  QDir().mkpath(folder);
+  struct Shot {
+    int item;
+    const char* name;
+  };
+  for (const Shot shot :
+       {Shot{1, "start"}, Shot{4, "collection"}, Shot{5, "configuration"}, Shot{6, "help"}}) {
+    window.ShowNavigationItem(shot.item);
+    QApplication::processEvents();
+    const QString path = QDir(folder).filePath(QStringLiteral("window-%1.png").arg(shot.name));
+    if (window.grab().save(path)) std::printf("Screenshot: %s\n", qPrintable(path));
+  }
+  std::fflush(stdout);
+  QCoreApplication::exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("pelmora"));
+  QApplication::setApplicationVersion(QStringLiteral("3.28"));
+  // The window lives on in the tray; only the exit confirmation ends the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  QTranslator qt_texts;
+  if (qt_texts.load(QStringLiteral("qtbase_zh_CN"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qt_texts);
+  }
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QString::fromUtf8(pelmora::window_messages::kTitle));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  const QCommandLineOption run_dir_option(
+      QStringLiteral("run-dir"),
+      QStringLiteral("The run directory (options/, the default save path); without it the "
+                     "program's folder when it holds options/, else ~/.local/share/pelmora."),
+      QStringLiteral("DIR"));
+  const QCommandLineOption screenshot_option(
+      QStringLiteral("screenshot"),
+      QStringLiteral("Once the window is up, save a picture of each page into DIR and end."),
+      QStringLiteral("DIR"));
+  parser.addOption(run_dir_option);
+  parser.addOption(screenshot_option);
+  if (!parser.parse(QApplication::arguments())) {
+    std::fprintf(stderr, "pelmora: %s\n", qPrintable(parser.errorText()));
+    return kExitUsage;
+  }
+  if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+  if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+  if (!parser.positionalArguments().isEmpty()) {
+    std::fprintf(stderr, "pelmora: unexpected argument %s\n",
+                 qPrintable(parser.positionalArguments().first()));
+    return kExitUsage;
+  }
+
+  std::optional<std::filesystem::path> given;
+  if (parser.isSet(run_dir_option)) given = parser.value(run_dir_option).toStdString();
+  const std::optional<std::filesystem::path> run_directory =
+      pelmora::ResolveRunDirectory(given, QCoreApplication::applicationDirPath().toStdString());
+  if (!run_directory) {
+    std::fprintf(stderr, "pelmora: the run directory cannot be created\n");
+    return kExitNoRunDirectory;
+  }
+
+  const pelmora::ServiceSettings services = pelmora::ServiceSettings::Load(*run_directory);
+  const pelmora::PageFetcher fetcher(services.fetch_timeout_seconds);
+  const pelmora::HttpRequester requester(services.request_timeout_seconds);
+  pelmora::Settings settings;
+  pelmora::AppState app_state;
+  pelmora::CredentialList credentials;
+
+  pelmora::MainWindow window({settings,
+                              pelmora::IniFile(*run_directory / "options" / "options.ini"),
+                              app_state, services, fetcher});
+  QObject::connect(&window, &pelmora::MainWindow::ExitRequested, &app,
+                   [] { QCoreApplication::exit(0); });
+
+  pelmora::StartSequence start(
+      window,
+      [&](std::stop_token stop) {
+        credentials = pelmora::LoadCredentials(requester, services.provisioning_address, stop);
+        return static_cast<int>(credentials.size());
+      },
+      *run_directory);
+  QObject::connect(&start, &pelmora::StartSequence::Finished, &app, [&](bool started) {
+    if (!started) QCoreApplication::exit(kExitNoCredentials);
+  });
+  if (parser.isSet(screenshot_option)) {
+    const QString folder = parser.value(screenshot_option);
+    // A timer, not Finished: a notice after the window is shown holds Finished back.
+    auto* poll = new QTimer(&app);
+    QObject::connect(poll, &QTimer::timeout, &app, [&window, poll, folder] {
+      if (!window.isVisible()) return;
+      poll->stop();
+      QTimer::singleShot(kScreenshotDelayMs, &window,
+                         [&window, folder] { SaveScreenshots(window, folder); });
+    });
+    poll->start(100);
+  }
+  start.Start();
+  return QApplication::exec();
+}
