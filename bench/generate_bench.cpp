@@ -12,23 +12,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "app/model/app_state.h"
-#include "app/model/ini_file.h"
-#include "app/model/memory_activity_log.h"
-#include "app/model/memory_item_store.h"
-#include "app/model/service_settings.h"
-#include "app/model/settings.h"
-#include "detail/credential_list.h"
-#include "detail/item_detail_client.h"
-#include "net/http_requester.h"
-#include "net/page_fetcher.h"
-#include "package/generation_job.h"
-#include "package/picture_downloader.h"
+#include "app/session/session.h"
 #include "sandbox/catalogue.h"
 #include "sandbox/sandbox.h"
 
@@ -162,19 +152,13 @@ void BM_GenerateJob(benchmark::State& state) {
       state.SkipWithError("the sandbox did not start");
       return;
     }
-    const ServiceSettings services = ServiceSettings::Load(folder.path);
-    const HttpRequester requester(services.request_timeout_seconds);
-    const PageFetcher fetcher(services.fetch_timeout_seconds);
-    MemoryActivityLog log;
-    MemoryItemStore store;
-    store.AppendRows(rows);
-    Settings settings;
-    settings.Load(IniFile(folder.path / "options/options.ini"));
-    AppState app_state;
-    app_state.SetSavePath((folder.path / "package.csv").string());
-    const ItemDetailClient client(LoadCredentials(requester, services.provisioning_address),
-                                  services, fetcher, log);
-    const PictureDownloader downloader(requester, fetcher, settings, log);
+    Session session(folder.path);
+    session.store().AppendRows(rows);
+    session.app_state().SetSavePath((folder.path / "package.csv").string());
+    if (!session.LoadCredentials()) {
+      state.SkipWithError("no credentials");
+      return;
+    }
 
     std::mutex mutex;
     std::condition_variable idle_changed;
@@ -186,13 +170,13 @@ void BM_GenerateJob(benchmark::State& state) {
       idle = !running;
       idle_changed.notify_all();
     };
-    GenerationJob job(store, log, settings, app_state, client, downloader, services, callbacks);
+    const std::unique_ptr<GenerationJob> job = session.CreateJob(callbacks);
     const std::size_t requests_before = std::stoul(sandbox.Ask("count"));
     state.ResumeTiming();
 
     const auto start = std::chrono::steady_clock::now();
     const auto [user_start, system_start] = CpuSeconds();
-    job.StartJob();
+    job->StartJob();
     {
       std::unique_lock lock(mutex);
       idle_changed.wait(lock, [&] { return idle; });

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "detail/xml_document.h"
+#include "text/xml_document.h"
 
 namespace pelmora {
 namespace {

@@ -3,17 +3,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "acquire/item_collector.h"
-#include "app/model/app_state.h"
-#include "app/model/memory_activity_log.h"
-#include "app/model/memory_item_store.h"
 #include "app/model/run_paths.h"
-#include "app/model/service_settings.h"
+#include "app/session/session.h"
 #include "cli/commands.h"
 #include "cli/status_console.h"
 #include "listio/list_file.h"
@@ -103,7 +100,9 @@ int RunCollect(const std::vector<std::string>& args, const GlobalOptions& option
     return kExitFileError;
   }
 
-  MemoryItemStore store;
+  // Every record line is printed as it comes; none is needed afterwards.
+  Session session(*run_directory, 0);
+  ItemStore& store = session.store();
   std::error_code error;
   if (std::filesystem::exists(arguments->list, error) && !ImportList(store, arguments->list)) {
     std::cerr << "pelmora-cli: cannot read the list file " << arguments->list.string() << "\n";
@@ -116,16 +115,13 @@ int RunCollect(const std::vector<std::string>& args, const GlobalOptions& option
   const int rows_before = store.RowCount();
 
   StatusConsole console;
-  MemoryActivityLog log;
-  log.AddObserver([&console](const std::string& line) { console.PrintLine(line); });
-  AppState state;
-  state.SetCollectionMode(arguments->mode);
+  session.log().AddObserver([&console](const std::string& line) { console.PrintLine(line); });
+  session.app_state().SetCollectionMode(arguments->mode);
   {
-    ItemCollector collector(state, store, log,
-                            CollectorSettings::From(ServiceSettings::Load(*run_directory)));
+    const std::unique_ptr<ItemCollector> collector = session.CreateCollector();
     std::jthread progress;
     if (console.terminal()) {
-      progress = std::jthread([&console, &collector](std::stop_token stop) {
+      progress = std::jthread([&console, &collector = *collector](std::stop_token stop) {
         while (!stop.stop_requested()) {
           console.SetStatus(CollectStatus(collector.Progress()));
           std::this_thread::sleep_for(kBarInterval);
@@ -135,8 +131,8 @@ int RunCollect(const std::vector<std::string>& args, const GlobalOptions& option
     // Each address is collected to the end before the next: a press while readers run would
     // restart the enumeration and lose the rest of the earlier shop.
     for (const std::string& address : arguments->addresses) {
-      collector.AddToList(address);
-      collector.WaitUntilIdle();
+      collector->AddToList(address);
+      collector->WaitUntilIdle();
     }
   }
   console.Finish(false);

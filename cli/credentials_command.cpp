@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
-#include "detail/credential_list.h"
+#include "itemdetail/credential_list.h"
 
 namespace pelmora::cli {
 

@@ -8,35 +8,29 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
-#include "app/model/app_state.h"
-#include "app/model/ini_file.h"
-#include "app/model/memory_activity_log.h"
-#include "app/model/memory_item_store.h"
 #include "app/model/run_paths.h"
-#include "app/model/service_settings.h"
-#include "app/model/settings.h"
+#include "app/session/session.h"
 #include "cli/commands.h"
 #include "cli/messages.h"
 #include "cli/status_console.h"
-#include "detail/credential_list.h"
-#include "detail/item_detail_client.h"
 #include "listio/list_file.h"
 #include "listio/messages.h"
 #include "listio/save_path.h"
-#include "net/http_requester.h"
-#include "net/page_fetcher.h"
 #include "package/generation_job.h"
 #include "package/messages.h"
-#include "package/picture_downloader.h"
 
 namespace pelmora::cli {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Sent by the job to the main thread when it becomes idle.
+constexpr int kJobEndedSignal = SIGUSR1;
 
 struct GenerateArguments {
   std::filesystem::path list;
@@ -140,11 +134,15 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
     }
   }
 
-  // Ctrl-C is taken by sigtimedwait below; every thread started from here on inherits the mask.
+  // Ctrl-C and the job's end are taken by sigtimedwait below; every thread started from here on
+  // inherits the mask, so both reach only that wait.
   sigset_t interrupt;
   sigemptyset(&interrupt);
   sigaddset(&interrupt, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
+  sigset_t awaited = interrupt;
+  sigaddset(&awaited, kJobEndedSignal);
+  pthread_sigmask(SIG_BLOCK, &awaited, nullptr);
+  const pthread_t main_thread = pthread_self();
 
   const std::optional<std::filesystem::path> run_directory =
       ResolveRunDirectory(options.run_directory, options.executable_folder);
@@ -152,39 +150,21 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
     std::cerr << kNoRunDirectory;
     return kExitFileError;
   }
-  const ServiceSettings services = ServiceSettings::Load(*run_directory);
-  const HttpRequester requester(services.request_timeout_seconds);
-  const PageFetcher fetcher(services.fetch_timeout_seconds);
-
-  CredentialList credentials = LoadCredentials(requester, services.provisioning_address);
-  if (credentials.empty()) {
+  // Every record line is printed as it comes; none is needed afterwards.
+  Session session(*run_directory, 0);
+  if (!session.LoadCredentials()) {
     std::cerr << kCredentialsFailed;
     return kExitFileError;
   }
-
-  Settings settings;
-  settings.Load(IniFile(*run_directory / "options" / "options.ini"));
-
-  MemoryItemStore store;
-  if (!ImportList(store, arguments->list)) {
+  if (!ImportList(session.store(), arguments->list)) {
     std::cerr << listio_text::kImportFailed << "\n";
     return kExitFileError;
   }
-
-  AppState app_state;
-  if (chosen) {
-    app_state.SetSavePath(chosen->path, chosen->target);
-  } else {
-    app_state.SetSavePath(DefaultSavePath(*run_directory));
-  }
+  if (chosen) session.app_state().SetSavePath(chosen->path, chosen->target);
 
   StatusConsole console;
   JobStatus status(console);
-  MemoryActivityLog log;
-  log.AddObserver([&console](const std::string& line) { console.PrintLine(line); });
-
-  const ItemDetailClient client(std::move(credentials), services, fetcher, log);
-  const PictureDownloader downloader(requester, fetcher, settings, log);
+  session.log().AddObserver([&console](const std::string& line) { console.PrintLine(line); });
 
   std::atomic<bool> idle = false;
   std::optional<JobTotals> totals;
@@ -196,8 +176,11 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
     std::lock_guard lock(totals_mutex);
     totals = job_totals;
   };
-  callbacks.on_running_changed = [&idle](bool running) {
-    if (!running) idle = true;
+  callbacks.on_running_changed = [&idle, main_thread](bool running) {
+    if (running) return;
+    idle = true;
+    // The wait ends now rather than at its next tick.
+    pthread_kill(main_thread, kJobEndedSignal);
   };
 
   // A Ctrl-C that came while the credentials or the list were loading ends the run here: there
@@ -211,16 +194,16 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
 
   bool started = false;
   {
-    GenerationJob job(store, log, settings, app_state, client, downloader, services, callbacks);
-    started = job.StartJob();
-    if (started) status.Update({0, 0, job.Totals().total});
+    const std::unique_ptr<GenerationJob> job = session.CreateJob(callbacks);
+    started = job->StartJob();
+    if (started) status.Update({0, 0, job->Totals().total});
     int interrupts = 0;
     while (started && !idle) {
       const timespec wait{0, 200'000'000};
-      if (sigtimedwait(&interrupt, nullptr, &wait) == SIGINT) {
+      if (sigtimedwait(&awaited, nullptr, &wait) == SIGINT) {
         ++interrupts;
         // The first Ctrl-C keeps what is finished; a second one drops it.
-        if (job.StopJob(interrupts == 1)) {
+        if (job->StopJob(interrupts == 1)) {
           console.PrintLine(interrupts == 1 ? kStoppingWithWrite : kStoppingWithoutWrite);
         }
       }
@@ -228,7 +211,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
     }
   }
   console.Finish(true);
-  if (!started && store.RowCount() == 0) std::cerr << kEmptyList;
+  if (!started && session.store().RowCount() == 0) std::cerr << kEmptyList;
 
   int exit_code = kExitFileError;
   {
@@ -240,7 +223,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
       if (totals->written) exit_code = 0;
     }
   }
-  if (arguments->remaining && !ExportList(store, *arguments->remaining)) {
+  if (arguments->remaining && !ExportList(session.store(), *arguments->remaining)) {
     std::cerr << listio_text::kExportFailed << "\n";
     exit_code = kExitFileError;
   }

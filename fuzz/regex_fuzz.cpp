@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "detail/regex_helper.h"
+#include "text/regex_helper.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const char* const kPatterns[] = {

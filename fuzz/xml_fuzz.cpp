@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "detail/xml_document.h"
+#include "text/xml_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const pelmora::Bytes bytes(reinterpret_cast<const char*>(data), size);

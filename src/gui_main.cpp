@@ -8,17 +8,11 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/model/app_state.h"
-#include "app/model/ini_file.h"
 #include "app/model/run_paths.h"
-#include "app/model/service_settings.h"
-#include "app/model/settings.h"
+#include "app/session/session.h"
 #include "app/window/main_window.h"
 #include "app/window/messages.h"
 #include "app/window/start_sequence.h"
-#include "detail/credential_list.h"
-#include "net/http_requester.h"
-#include "net/page_fetcher.h"
 
 namespace {
 
@@ -96,24 +90,16 @@ int main(int argc, char** argv) {
     return kExitNoRunDirectory;
   }
 
-  const pelmora::ServiceSettings services = pelmora::ServiceSettings::Load(*run_directory);
-  const pelmora::PageFetcher fetcher(services.fetch_timeout_seconds);
-  const pelmora::HttpRequester requester(services.request_timeout_seconds);
-  pelmora::Settings settings;
-  pelmora::AppState app_state;
-  pelmora::CredentialList credentials;
-
-  pelmora::MainWindow window({settings,
-                              pelmora::IniFile(*run_directory / "options" / "options.ini"),
-                              app_state, services, fetcher});
+  pelmora::Session session(*run_directory);
+  pelmora::MainWindow window(session);
   QObject::connect(&window, &pelmora::MainWindow::ExitRequested, &app,
                    [] { QCoreApplication::exit(0); });
 
   pelmora::StartSequence start(
       window,
-      [&](std::stop_token stop) {
-        credentials = pelmora::LoadCredentials(requester, services.provisioning_address, stop);
-        return static_cast<int>(credentials.size());
+      [&session](std::stop_token stop) {
+        session.LoadCredentials(stop);
+        return static_cast<int>(session.credentials().size());
       },
       *run_directory);
   QObject::connect(&start, &pelmora::StartSequence::Finished, &app, [&](bool started) {

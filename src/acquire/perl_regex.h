@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "detail/pcre2_pattern.h"
+#include "text/pcre2_pattern.h"
 
 namespace pelmora {
 

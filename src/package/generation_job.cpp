@@ -4,24 +4,21 @@
 #include <system_error>
 #include <utility>
 
-#include "detail/xml_document.h"
 #include "package/item_record.h"
 #include "package/messages.h"
 #include "package/package_file.h"
+#include "text/xml_document.h"
 
 namespace pelmora {
 
-GenerationJob::GenerationJob(ItemStore& store, ActivityLog& log, const Settings& settings,
-                             const AppState& app_state, const ItemDetailClient& client,
-                             const PictureDownloader& downloader, const ServiceSettings& services,
-                             JobCallbacks callbacks)
-    : store_(store),
-      log_(log),
-      settings_(settings),
-      app_state_(app_state),
-      client_(client),
-      downloader_(downloader),
-      services_(services),
+GenerationJob::GenerationJob(const JobServices& services, JobCallbacks callbacks)
+    : store_(services.store),
+      log_(services.log),
+      settings_(services.settings),
+      app_state_(services.app_state),
+      client_(services.client),
+      downloader_(services.downloader),
+      services_(services.services),
       callbacks_(std::move(callbacks)) {}
 
 GenerationJob::~GenerationJob() {

@@ -15,7 +15,7 @@
 #include "app/model/run_paths.h"
 #include "app/model/service_settings.h"
 #include "app/model/settings.h"
-#include "detail/item_detail_client.h"
+#include "itemdetail/item_detail_client.h"
 #include "package/picture_downloader.h"
 
 namespace pelmora {
@@ -46,6 +46,17 @@ struct JobCallbacks {
   std::function<void(const JobProgress&)> on_progress;      // after every finished row
 };
 
+// What the job works with; the owner (a Session) keeps every one alive longer than the job.
+struct JobServices {
+  ItemStore& store;
+  ActivityLog& log;
+  const Settings& settings;
+  const AppState& app_state;
+  const ItemDetailClient& client;
+  const PictureDownloader& downloader;
+  const ServiceSettings& services;
+};
+
 // Turns the whole item list into one data package with five workers that share one cursor over
 // the list. Pause and stop are cooperative: a worker waits at its pause gate or leaves at its next
 // step, and a stop cancels its fetch in flight. Whatever ends the job (completion or a stop) is
@@ -55,10 +66,7 @@ class GenerationJob {
   static constexpr int kWorkerCount = 5;
   static constexpr int kRowLimit = 1000;
 
-  GenerationJob(ItemStore& store, ActivityLog& log, const Settings& settings,
-                const AppState& app_state, const ItemDetailClient& client,
-                const PictureDownloader& downloader, const ServiceSettings& services,
-                JobCallbacks callbacks = {});
+  explicit GenerationJob(const JobServices& services, JobCallbacks callbacks = {});
   // Abandons a running job (nothing is written) and waits for its workers.
   ~GenerationJob();
   GenerationJob(const GenerationJob&) = delete;

@@ -4,7 +4,7 @@
 
 #include "app/model/activity_log.h"
 #include "app/model/settings.h"
-#include "detail/xml_document.h"
+#include "text/xml_document.h"
 #include "package/item_progress.h"
 
 namespace pelmora {

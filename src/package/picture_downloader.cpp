@@ -14,7 +14,7 @@
 #include <system_error>
 #include <thread>
 
-#include "detail/regex_helper.h"
+#include "text/regex_helper.h"
 #include "net/clock.h"
 #include "net/digest.h"
 #include "net/text.h"

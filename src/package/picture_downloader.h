@@ -8,7 +8,7 @@
 #include "app/model/activity_log.h"
 #include "app/model/run_paths.h"
 #include "app/model/settings.h"
-#include "detail/xml_document.h"
+#include "text/xml_document.h"
 #include "net/bytes.h"
 #include "net/http_requester.h"
 #include "net/page_fetcher.h"

@@ -22,7 +22,7 @@
 #include "app/model/memory_item_store.h"
 #include "app/model/service_settings.h"
 #include "app/model/settings.h"
-#include "detail/item_detail_client.h"
+#include "itemdetail/item_detail_client.h"
 #include "net/encoding.h"
 #include "net/http_requester.h"
 #include "net/page_fetcher.h"
@@ -147,8 +147,14 @@ class GenerationJobTest : public ::testing::Test {
       }
       running_changed_.notify_all();
     };
-    job_ = std::make_unique<GenerationJob>(store_, log_, settings_, app_state_, *client_,
-                                           *downloader_, services_, callbacks);
+    job_ = std::make_unique<GenerationJob>(JobServices{.store = store_,
+                                                       .log = log_,
+                                                       .settings = settings_,
+                                                       .app_state = app_state_,
+                                                       .client = *client_,
+                                                       .downloader = *downloader_,
+                                                       .services = services_},
+                                           callbacks);
     return *job_;
   }
 

@@ -2,9 +2,12 @@
 
 namespace pelmora {
 
+MemoryActivityLog::MemoryActivityLog(std::size_t max_kept_lines)
+    : max_kept_lines_(max_kept_lines) {}
+
 std::vector<std::string> MemoryActivityLog::Lines() const {
   std::lock_guard lock(mutex_);
-  return lines_;
+  return {lines_.begin(), lines_.end()};
 }
 
 std::string MemoryActivityLog::Text() const {
@@ -21,8 +24,10 @@ void MemoryActivityLog::AddObserver(LineObserver observer) {
 
 void MemoryActivityLog::AppendLine(std::string line) {
   std::lock_guard lock(mutex_);
+  for (const LineObserver& observer : observers_) observer(line);
+  if (max_kept_lines_ == 0) return;
+  if (lines_.size() == max_kept_lines_) lines_.pop_front();
   lines_.push_back(std::move(line));
-  for (const LineObserver& observer : observers_) observer(lines_.back());
 }
 
 }  // namespace pelmora

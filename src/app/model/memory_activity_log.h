@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -11,13 +14,20 @@ namespace pelmora {
 
 // The operation record held in memory; observers see every line as it is written (the command
 // line prints them). Observers run under the log's lock, in line order, and must not write to
-// the log themselves.
+// the log themselves. Only the newest `max_kept_lines` lines are kept for Lines() and Text(): a
+// front end that shows the record keeps its own copy from the observers, and a long session would
+// otherwise hold every line ever written.
 class MemoryActivityLog final : public ActivityLog {
  public:
   using LineObserver = std::function<void(const std::string& line)>;
 
+  static constexpr std::size_t kKeepEveryLine = std::numeric_limits<std::size_t>::max();
+
+  explicit MemoryActivityLog(std::size_t max_kept_lines = kKeepEveryLine);
+
+  // The kept lines, oldest first.
   std::vector<std::string> Lines() const;
-  // The whole record as one text.
+  // The kept lines as one text.
   std::string Text() const;
 
   void AddObserver(LineObserver observer);
@@ -26,8 +36,9 @@ class MemoryActivityLog final : public ActivityLog {
   void AppendLine(std::string line) override;
 
  private:
+  const std::size_t max_kept_lines_;
   mutable std::mutex mutex_;
-  std::vector<std::string> lines_;
+  std::deque<std::string> lines_;
   std::vector<LineObserver> observers_;
 };
 

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include "app/session/session.h"
 #include "app/window/address_box.h"
 #include "app/window/config_page.h"
 #include "app/window/exit_dialog.h"
@@ -101,7 +102,7 @@ QUrl PageAddress(const std::string& setting) {
 
 }  // namespace
 
-MainWindow::MainWindow(WindowCore core, QWidget* parent) : QWidget(parent), core_(std::move(core)) {
+MainWindow::MainWindow(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
   setObjectName(QStringLiteral("主窗口"));
   setWindowTitle(QString::fromUtf8(window_messages::kTitle));
   setWindowIcon(pictures::WindowIcon());
@@ -130,7 +131,7 @@ MainWindow::MainWindow(WindowCore core, QWidget* parent) : QWidget(parent), core
   pages_->installEventFilter(this);
   pages_->addTab(BuildStartPage(), QStringLiteral("开始"));
   pages_->addTab(BuildCollectionPage(), QStringLiteral("采集"));
-  config_page_ = new ConfigPage(core_.settings, core_.options_file);
+  config_page_ = new ConfigPage(session_.settings(), session_.OptionsFile());
   config_page_->setObjectName(QStringLiteral("配置"));
   pages_->addTab(config_page_, QStringLiteral("配置"));
   pages_->addTab(BuildHelpPage(), QStringLiteral("帮助"));
@@ -158,7 +159,7 @@ QWidget* MainWindow::BuildStartPage() {
       Named(new QPlainTextEdit(page), QStringLiteral("编辑框7"), QRect(6, 21, 298, 400));
   introduction_->setReadOnly(true);
   introduction_->setPlainText(ResourceText(QStringLiteral(":/start/introduction.txt")));
-  news_box_ = Named(new WebBox(core_.fetcher, page), QStringLiteral("超文本浏览框1"),
+  news_box_ = Named(new WebBox(session_.fetcher(), page), QStringLiteral("超文本浏览框1"),
                     QRect(312, 21, 384, 240));
   return page;
 }
@@ -189,23 +190,23 @@ QWidget* MainWindow::BuildHelpPage() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("帮助"));
   Named(new QToolBar(page), QStringLiteral("工具条3"), QRect(0, 0, 700, 26));
-  help_box_ = Named(new WebBox(core_.fetcher, page), QStringLiteral("超文本浏览框2"),
+  help_box_ = Named(new WebBox(session_.fetcher(), page), QStringLiteral("超文本浏览框2"),
                     QRect(1, 28, 700, 361));
   return page;
 }
 
 void MainWindow::LoadPages() {
-  if (!core_.services.news_page.empty()) {
-    news_box_->Load(QUrl(QString::fromStdString(core_.services.news_page)));
+  if (!session_.services().news_page.empty()) {
+    news_box_->Load(QUrl(QString::fromStdString(session_.services().news_page)));
   }
-  help_box_->Load(PageAddress(core_.services.help_page));
+  help_box_->Load(PageAddress(session_.services().help_page));
 }
 
 void MainWindow::ShowStartBanner() { SetBanner(1, QString::fromUtf8(kItems[0].banner_text)); }
 
 void MainWindow::SetSavePath(const QString& path) {
   save_path_box_->setText(path);
-  core_.app_state.SetSavePath(path.toStdString());
+  session_.app_state().SetSavePath(path.toStdString());
 }
 
 void MainWindow::FinishLayout() {
@@ -227,10 +228,10 @@ void MainWindow::ShowNavigationItem(int item_number) { bar_->CheckItem(item_numb
 
 void MainWindow::ShowFailureHelp() {
   if (bar_->checked_item() != 6) bar_->CheckItem(6);
-  if (core_.services.failure_help_page.empty()) {
+  if (session_.services().failure_help_page.empty()) {
     help_box_->Load(QUrl(QString::fromUtf8(kHelpDocument)), QString::fromUtf8(kFailureSection));
   } else {
-    help_box_->Load(QUrl(QString::fromStdString(core_.services.failure_help_page)));
+    help_box_->Load(QUrl(QString::fromStdString(session_.services().failure_help_page)));
   }
 }
 
@@ -245,10 +246,10 @@ void MainWindow::OnNavigationClick(int item_number) {
   if (item.address_label != nullptr) {
     address_label_->setText(QString::fromUtf8(item.address_label));
     address_label_->setAccessibleName(address_label_->text());
-    if (core_.app_state.collection_mode() != item.mode) {
+    if (session_.app_state().collection_mode() != item.mode) {
       address_box_->setText(QString::fromUtf8(item.placeholder));
     }
-    core_.app_state.SetCollectionMode(item.mode);
+    session_.app_state().SetCollectionMode(item.mode);
   }
   pages_->setCurrentIndex(item.page);
 }
@@ -265,7 +266,7 @@ void MainWindow::OnAddressPressed() {
 
 void MainWindow::OnAddressLeft() {
   if (address_box_->text().isEmpty()) {
-    address_box_->setText(PlaceholderOf(core_.app_state.collection_mode()));
+    address_box_->setText(PlaceholderOf(session_.app_state().collection_mode()));
   }
 }
 

@@ -6,10 +6,6 @@
 #include <QWidget>
 #include <array>
 
-#include "app/model/app_state.h"
-#include "app/model/ini_file.h"
-#include "app/model/service_settings.h"
-#include "app/model/settings.h"
 #include "app/window/exit_dialog.h"
 
 class QLabel;
@@ -23,30 +19,21 @@ namespace pelmora {
 class AddressBox;
 class ConfigPage;
 class NavigationBar;
-class PageFetcher;
+class Session;
 class TrayIcon;
 class WebBox;
-
-// What the window shows and drives of the core.
-struct WindowCore {
-  Settings& settings;
-  IniFile options_file;
-  AppState& app_state;
-  const ServiceSettings& services;
-  const PageFetcher& fetcher;
-};
 
 // "Pelmora V3.28": the navigation bar, the banner and the four pages "开始", "采集", "配置",
 // "帮助". The bar alone changes pages and the collection mode. Closing hides the window (it
 // lives on in the tray); only "确 定" in the exit confirmation ends the program, through
-// ExitRequested.
+// ExitRequested. Everything it does of the core it does through the one Session it is given.
 class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
   enum Page { kStartPage = 0, kCollectionPage = 1, kConfigPage = 2, kHelpPage = 3 };
 
-  explicit MainWindow(WindowCore core, QWidget* parent = nullptr);
+  explicit MainWindow(Session& session, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The start-up steps, in the order the start sequence runs them.
@@ -95,7 +82,7 @@ class MainWindow : public QWidget {
   void OnAddressPressed();
   void OnAddressLeft();
 
-  WindowCore core_;
+  Session& session_;
   NavigationBar* bar_ = nullptr;
   QLabel* banner_ = nullptr;
   QLabel* banner_text_ = nullptr;

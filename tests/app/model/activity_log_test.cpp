@@ -48,5 +48,31 @@ TEST(MemoryActivityLog, JoinsStampAndMessageAndTellsObservers) {
   EXPECT_EQ(log.Text(), line);
 }
 
+// A capped record keeps only its newest lines, while its observers still see every one.
+TEST(MemoryActivityLog, KeepsTheNewestLinesUpToItsCap) {
+  struct Case {
+    std::size_t cap;
+    std::size_t kept;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{3, 3}, Case{5, 5}, Case{7, 5},
+                       Case{MemoryActivityLog::kKeepEveryLine, 5}}) {
+    MemoryActivityLog log(c.cap);
+    std::vector<std::string> seen;
+    log.AddObserver([&](const std::string& line) { seen.push_back(line); });
+    for (const char* message : {"  a\r\n", "  b\r\n", "  c\r\n", "  d\r\n", "  e\r\n"}) {
+      log.AppendRecord(message);
+    }
+    ASSERT_EQ(seen.size(), 5u) << "cap " << c.cap;
+    EXPECT_TRUE(seen[0].ends_with("  a\r\n"));
+    EXPECT_TRUE(seen[4].ends_with("  e\r\n"));
+    const std::vector<std::string> newest(seen.end() - static_cast<std::ptrdiff_t>(c.kept),
+                                          seen.end());
+    EXPECT_EQ(log.Lines(), newest) << "cap " << c.cap;
+    std::string text;
+    for (const std::string& line : newest) text += line;
+    EXPECT_EQ(log.Text(), text);
+  }
+}
+
 }  // namespace
 }  // namespace pelmora

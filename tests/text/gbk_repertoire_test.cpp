@@ -1,4 +1,4 @@
-#include "detail/gbk_repertoire.h"
+#include "text/gbk_repertoire.h"
 
 #include <gtest/gtest.h>
 

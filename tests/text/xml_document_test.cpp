@@ -1,4 +1,4 @@
-#include "detail/xml_document.h"
+#include "text/xml_document.h"
 
 #include <gtest/gtest.h>
 

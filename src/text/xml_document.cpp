@@ -1,11 +1,11 @@
-#include "detail/xml_document.h"
+#include "text/xml_document.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <random>
 
-#include "detail/gbk_repertoire.h"
+#include "text/gbk_repertoire.h"
 #include "net/encoding.h"
 #include "net/text.h"
 

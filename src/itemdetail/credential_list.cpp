@@ -1,4 +1,4 @@
-#include "detail/credential_list.h"
+#include "itemdetail/credential_list.h"
 
 #include <optional>
 

@@ -9,8 +9,8 @@
 
 #include "app/model/activity_log.h"
 #include "app/model/service_settings.h"
-#include "detail/credential_list.h"
-#include "detail/xml_document.h"
+#include "itemdetail/credential_list.h"
+#include "text/xml_document.h"
 #include "net/bytes.h"
 #include "net/clock.h"
 #include "net/page_fetcher.h"

@@ -1,8 +1,8 @@
-#include "detail/item_detail_client.h"
+#include "itemdetail/item_detail_client.h"
 
 #include <algorithm>
 
-#include "detail/messages.h"
+#include "itemdetail/messages.h"
 #include "net/digest.h"
 #include "net/text.h"
 

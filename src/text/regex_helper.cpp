@@ -1,4 +1,4 @@
-#include "detail/regex_helper.h"
+#include "text/regex_helper.h"
 
 namespace pelmora {
 namespace {

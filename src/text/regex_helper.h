@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "detail/pcre2_pattern.h"
+#include "text/pcre2_pattern.h"
 
 namespace pelmora {
 

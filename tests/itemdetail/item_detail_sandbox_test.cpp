@@ -9,9 +9,9 @@
 
 #include "app/model/memory_activity_log.h"
 #include "app/model/service_settings.h"
-#include "detail/credential_list.h"
-#include "detail/item_detail_client.h"
-#include "detail/xml_document.h"
+#include "itemdetail/credential_list.h"
+#include "itemdetail/item_detail_client.h"
+#include "text/xml_document.h"
 #include "net/digest.h"
 #include "net/http_requester.h"
 #include "net/page_fetcher.h"

@@ -1,4 +1,4 @@
-#include "detail/pcre2_pattern.h"
+#include "text/pcre2_pattern.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>

@@ -1,4 +1,4 @@
-#include "detail/item_detail_client.h"
+#include "itemdetail/item_detail_client.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
