@@ -42,22 +42,12 @@ void SaveScreenshots(pelmora::MainWindow& window, const QString& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("pelmora"));
-  QApplication::setApplicationVersion(QStringLiteral("3.28"));
-  // The window lives on in the tray; only the exit confirmation ends the program.
-  QApplication::setQuitOnLastWindowClosed(false);
-
-  QTranslator qt_texts;
-  if (qt_texts.load(QStringLiteral("qtbase_zh_CN"),
-                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(&qt_texts);
-  }
-
+  QCoreApplication::setApplicationName(QStringLiteral("pelmora"));
+  QCoreApplication::setApplicationVersion(QStringLiteral("3.28"));
   QCommandLineParser parser;
   parser.setApplicationDescription(QString::fromUtf8(pelmora::window_messages::kTitle));
-  parser.addHelpOption();
-  parser.addVersionOption();
+  const QCommandLineOption help_option = parser.addHelpOption();
+  const QCommandLineOption version_option = parser.addVersionOption();
   const QCommandLineOption run_dir_option(
       QStringLiteral("run-dir"),
       QStringLiteral("The run directory (options/, the default save path); without it the "
@@ -69,12 +59,36 @@ int main(int argc, char** argv) {
       QStringLiteral("DIR"));
   parser.addOption(run_dir_option);
   parser.addOption(screenshot_option);
+
+  // --help and --version answer before Qt looks for a display, as any command's do.
+  QStringList raw_arguments;
+  for (int i = 0; i < argc; ++i) raw_arguments << QString::fromLocal8Bit(argv[i]);
+  parser.parse(raw_arguments);
+  if (parser.isSet(help_option)) {
+    // Without an application object Qt cannot name the program itself.
+    std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                    QStringLiteral("pelmora"))),
+               stdout);
+    return 0;
+  }
+  if (parser.isSet(version_option)) parser.showVersion();
+
+  QApplication app(argc, argv);
+  // The window lives on in the tray; only the exit confirmation ends the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  QTranslator qt_texts;
+  if (qt_texts.load(QStringLiteral("qtbase_zh_CN"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qt_texts);
+  }
+
+  // Qt has taken its own options (-platform…) out of the arguments by now.
   if (!parser.parse(QApplication::arguments())) {
     std::fprintf(stderr, "pelmora: %s\n", qPrintable(parser.errorText()));
     return kExitUsage;
   }
-  if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
-  if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+  if (parser.isSet(QStringLiteral("help-all"))) parser.process(app);  // with Qt's own options
   if (!parser.positionalArguments().isEmpty()) {
     std::fprintf(stderr, "pelmora: unexpected argument %s\n",
                  qPrintable(parser.positionalArguments().first()));

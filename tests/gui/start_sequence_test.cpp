@@ -1,5 +1,7 @@
 #include "app/window/start_sequence.h"
 
+#include <sched.h>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -11,10 +13,12 @@
 #include <atomic>
 #include <latch>
 #include <memory>
+#include <thread>
 
 #include "app/window/dialogs.h"
 #include "app/window/main_window.h"
 #include "app/window/splash_window.h"
+#include "app/window/window_skin.h"
 #include "gui_test_support.h"
 
 namespace pelmora {
@@ -33,6 +37,7 @@ class StartSequenceTest : public QObject {
   }
 
   void cleanup() {
+    finished_.reset();
     start_.reset();
     window_.reset();
     core_.reset();
@@ -86,6 +91,24 @@ class StartSequenceTest : public QObject {
              folder + "/");
   }
 
+  void theProcessEndsOnTheFirstProcessor() {
+    Begin([](std::stop_token) { return 1; });
+    QTRY_COMPARE(finished_->count(), 1);
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    QCOMPARE(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    QCOMPARE(CPU_COUNT(&allowed), 1);
+    // Threads started afterwards inherit it.
+    int worker_cpus = 0;
+    std::thread([&worker_cpus] {
+      cpu_set_t mine;
+      CPU_ZERO(&mine);
+      sched_getaffinity(0, sizeof(mine), &mine);
+      worker_cpus = CPU_COUNT(&mine);
+    }).join();
+    QCOMPARE(worker_cpus, 1);
+  }
+
   void onlyThreePairsBringTheNewsNotice_data() {
     QTest::addColumn<int>("pairs");
     QTest::addColumn<bool>("notice");
@@ -128,6 +151,27 @@ class StartSequenceTest : public QObject {
     QTest::qWait(400);  // longer than the splash lingers
     QVERIFY(!window_->isVisible());
     QVERIFY(window_->tray_icon() == nullptr);
+  }
+
+  void aSkinIsAttachedFirstAndTheStripKeptOut() {
+    struct RecordingSkin : WindowSkin {
+      QStringList calls;
+      QWidget* window = nullptr;
+      void Attach(QWidget& attached) override {
+        window = &attached;
+        calls << "attach";
+      }
+      void Exclude(QWidget& control) override { calls << "exclude " + control.objectName(); }
+    } skin;
+    start_ = std::make_unique<StartSequence>(
+        *window_, [](std::stop_token) { return 1; }, core_->folder.path());
+    finished_ = std::make_unique<QSignalSpy>(start_.get(), &StartSequence::Finished);
+    start_->SetSkin(&skin);
+    start_->Start();
+    QCOMPARE(skin.calls, QStringList{"attach"});
+    QCOMPARE(skin.window, window_.get());
+    QTRY_COMPARE(finished_->count(), 1);
+    QCOMPARE(skin.calls, (QStringList{"attach", "exclude 透明标签3"}));
   }
 
   void aStartLeftRunningIsStoppedWithTheProgram() {

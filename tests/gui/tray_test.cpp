@@ -1,4 +1,4 @@
-#include "app/window/tray_icon.h"
+#include <signal.h>
 
 #include <QAction>
 #include <QApplication>
@@ -7,11 +7,10 @@
 #include <QTest>
 #include <memory>
 
-#include <signal.h>
-
 #include "app/window/dialogs.h"
 #include "app/window/exit_dialog.h"
 #include "app/window/main_window.h"
+#include "app/window/tray_icon.h"
 #include "gui_test_support.h"
 
 namespace pelmora {

@@ -111,12 +111,12 @@ MainWindow::MainWindow(Session& session, QWidget* parent) : QWidget(parent), ses
     banners_[static_cast<std::size_t>(item - 1)] = pictures::Banner(item);
   }
 
-  auto* strip = Named(new QWidget(this), QStringLiteral("透明标签3"), QRect(0, 0, 736, 64));
+  strip_ = Named(new QWidget(this), QStringLiteral("透明标签3"), QRect(0, 0, 736, 64));
   NavigationBarStyle style;
-  bar_ = new NavigationBar(style, strip);
+  bar_ = new NavigationBar(style, strip_);
   bar_->setObjectName(QStringLiteral("导航条"));
   bar_->setAccessibleName(QStringLiteral("导航条"));
-  bar_->setGeometry(strip->rect());
+  bar_->setGeometry(strip_->rect());
   BuildNavigationBar();
 
   auto* line = Named(new QFrame(this), QStringLiteral("画板3"), QRect(0, 64, 755, 2));

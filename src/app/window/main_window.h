@@ -51,6 +51,8 @@ class MainWindow : public QWidget {
   // The help page at its section on failed items (or the failure help page, when one is set).
   void ShowFailureHelp();
 
+  // "透明标签3", the strip the bar is drawn on.
+  QWidget* navigation_strip() const { return strip_; }
   NavigationBar* navigation_bar() const { return bar_; }
   QTabWidget* pages() const { return pages_; }
   // The page "采集"; the address row and the save path row sit at its top.
@@ -83,6 +85,7 @@ class MainWindow : public QWidget {
   void OnAddressLeft();
 
   Session& session_;
+  QWidget* strip_ = nullptr;
   NavigationBar* bar_ = nullptr;
   QLabel* banner_ = nullptr;
   QLabel* banner_text_ = nullptr;

@@ -10,6 +10,7 @@
 #include "app/window/messages.h"
 #include "app/window/process_tuning.h"
 #include "app/window/splash_window.h"
+#include "app/window/window_skin.h"
 
 namespace pelmora {
 namespace {
@@ -34,6 +35,7 @@ StartSequence::~StartSequence() {
 }
 
 void StartSequence::Start() {
+  if (skin_ != nullptr) skin_->Attach(window_);
   splash_->show();
   window_.LoadPages();
   splash_->SetStatus(QString::fromUtf8(window_messages::kLoadingCredentials));
@@ -64,6 +66,7 @@ void StartSequence::OnCredentialsLoaded(int pair_count) {
   window_.ShowStartBanner();
   window_.SetSavePath(QString::fromStdString(DefaultSavePath(run_directory_)));
   window_.FinishLayout();
+  if (skin_ != nullptr) skin_->Exclude(*window_.navigation_strip());
   splash_->SetProgress(85);
   window_.LoadSettings();
   window_.InstallTrayIcon();

@@ -10,6 +10,7 @@ namespace pelmora {
 
 class MainWindow;
 class SplashWindow;
+class WindowSkin;
 
 // The program's start: the splash window while the credential list loads on a worker, then the
 // main window's set-up in its fixed order, then the main window. Finished(false) when the list
@@ -23,6 +24,8 @@ class StartSequence : public QObject {
                 std::filesystem::path run_directory, QObject* parent = nullptr);
   ~StartSequence() override;
 
+  // Before Start(); the skin must outlive the sequence's start. None: Qt's own style.
+  void SetSkin(WindowSkin* skin) { skin_ = skin; }
   void Start();
 
   SplashWindow* splash() const { return splash_; }
@@ -38,6 +41,7 @@ class StartSequence : public QObject {
   std::function<int(std::stop_token)> load_credentials_;
   std::filesystem::path run_directory_;
   SplashWindow* splash_;
+  WindowSkin* skin_ = nullptr;
   std::jthread loader_;  // last: joined before anything it reports to goes away
 };
 
