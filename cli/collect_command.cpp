@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/status_console.h"
 #include "listio/list_file.h"
+#include "listio/messages.h"
 
 namespace pelmora::cli {
 namespace {
@@ -104,9 +105,13 @@ int RunCollect(const std::vector<std::string>& args, const GlobalOptions& option
   Session session(*run_directory, 0);
   ItemStore& store = session.store();
   std::error_code error;
-  if (std::filesystem::exists(arguments->list, error) && !ImportList(store, arguments->list)) {
-    std::cerr << "pelmora-cli: cannot read the list file " << arguments->list.string() << "\n";
-    return kExitFileError;
+  std::optional<ImportedList> imported;
+  if (std::filesystem::exists(arguments->list, error)) {
+    imported = ImportList(store, arguments->list);
+    if (!imported) {
+      std::cerr << "pelmora-cli: cannot read the list file " << arguments->list.string() << "\n";
+      return kExitFileError;
+    }
   }
   if (!CanWrite(arguments->list)) {
     std::cerr << "pelmora-cli: cannot write the list file " << arguments->list.string() << "\n";
@@ -116,6 +121,9 @@ int RunCollect(const std::vector<std::string>& args, const GlobalOptions& option
 
   StatusConsole console;
   session.log().AddObserver([&console](const std::string& line) { console.PrintLine(line); });
+  if (imported && imported->repeats > 0) {
+    session.log().AppendRecord(listio_text::RepeatsSkippedLine(imported->repeats));
+  }
   session.app_state().SetCollectionMode(arguments->mode);
   {
     const std::unique_ptr<ItemCollector> collector = session.CreateCollector();

@@ -156,7 +156,8 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
     std::cerr << kCredentialsFailed;
     return kExitFileError;
   }
-  if (!ImportList(session.store(), arguments->list)) {
+  const std::optional<ImportedList> imported = ImportList(session.store(), arguments->list);
+  if (!imported) {
     std::cerr << listio_text::kImportFailed << "\n";
     return kExitFileError;
   }
@@ -165,6 +166,9 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   StatusConsole console;
   JobStatus status(console);
   session.log().AddObserver([&console](const std::string& line) { console.PrintLine(line); });
+  if (imported->repeats > 0) {
+    session.log().AppendRecord(listio_text::RepeatsSkippedLine(imported->repeats));
+  }
 
   std::atomic<bool> idle = false;
   std::optional<JobTotals> totals;

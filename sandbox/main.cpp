@@ -15,7 +15,8 @@ constexpr std::string_view kUsage =
     "usage: pelmora-sandbox [--run-dir DIR] [--port P] [--seed N] [--latency-ms MS]\n"
     "                       [--hang-share X] [--hang-ms MS] [--reset-share X]\n"
     "                       [--truncate-share X] [--error-share X] [--picture-failure-share X]\n"
-    "                       [--empty-answers] [--failing-key APP_KEY]...\n"
+    "                       [--picture-error-share X] [--empty-answers] [--failing-key "
+    "APP_KEY]...\n"
     "Shares are fractions of requests from 0 to 1. Runs until SIGINT or SIGTERM.\n";
 
 bool ParseArguments(int argc, char** argv, pelmora::SandboxOptions& options, std::string& run_dir) {
@@ -54,6 +55,8 @@ bool ParseArguments(int argc, char** argv, pelmora::SandboxOptions& options, std
       options.faults.error_share = number;
     } else if (flag == "--picture-failure-share") {
       options.faults.picture_failure_share = number;
+    } else if (flag == "--picture-error-share") {
+      options.faults.picture_error_share = number;
     } else {
       return false;
     }

@@ -328,6 +328,15 @@ struct Sandbox::State {
     PictureKind kind = PictureKind::kMissing;
     const std::string name = request.matches[1];
     if (!PictureKindFromName(name, kind)) kind = PictureKind::kMissing;
+    // An error page from the picture space's front: HTML, no "404" in it, a 5xx status.
+    if (Draw(request, "picture-error:") < Faults().picture_error_share) {
+      response.status = 500;
+      response.set_content(
+          "<html><head><title>500 Internal Server Error</title></head><body><h1>500 Internal "
+          "Server Error</h1><p>The picture service is busy.</p></body></html>",
+          "text/html");
+      return;
+    }
     if (Draw(request, "picture:") < Faults().picture_failure_share) {
       kind =
           Draw(request, "picture-kind:") < 0.5 ? PictureKind::kPlaceholder : PictureKind::kMissing;
@@ -405,6 +414,20 @@ struct Sandbox::State {
              }));
     main.Get(R"(/pic/([a-z0-9]+)/.*)", Wrap("picture", [this](const auto& request, auto& response) {
                ServePicture(request, response);
+             }));
+    // A hop that sets a session cookie and redirects to a page that needs it, as a login or an
+    // anti-robot check does: a client that keeps cookies gets 200, one that does not gets 403.
+    main.Get(std::string(kCookieSetPath),
+             Wrap("cookie", [](const httplib::Request&, httplib::Response& response) {
+               response.set_header("Set-Cookie", std::string(kSandboxCookie) + "; Path=/cookie");
+               response.set_redirect(std::string(kCookieCheckPath));
+             }));
+    main.Get(std::string(kCookieCheckPath),
+             Wrap("cookie", [](const httplib::Request& request, httplib::Response& response) {
+               const bool kept =
+                   request.get_header_value("Cookie").find(kSandboxCookie) != std::string::npos;
+               response.status = kept ? 200 : 403;
+               response.set_content(kept ? "cookie kept" : "no cookie", "text/plain");
              }));
     main.Get("/item.htm", Wrap("item_page", [this](const auto& request, auto& response) {
                ServeItemPage(request, response, false);

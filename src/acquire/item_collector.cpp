@@ -105,7 +105,14 @@ void ItemCollector::AddSingleItem(const std::string& address, std::stop_token st
     log_.AppendRecord(messages::kItemNotRecognised);
     return;
   }
-  store_.AppendRow(ItemEntry{std::move(fields.title), "", address, std::move(fields.item_id)});
+  AddRow(ItemEntry{std::move(fields.title), "", address, std::move(fields.item_id)});
+}
+
+void ItemCollector::AddRow(const ItemEntry& row) {
+  if (store_.AppendRowIfNew(row) < 0) {
+    log_.AppendRecord(messages::AlreadyListedLine(row.item_id, row.title));
+    return;
+  }
   ++items_found_;
 }
 
@@ -184,10 +191,7 @@ void ItemCollector::ReadPages(std::stop_token stop, Reader* self, int reader_num
     // enumeration.
     log_.AppendRecord(messages::ReadingPageLine(reader_number, claim->page,
                                                 state_.shop_enumeration().page_count));
-    for (const ItemEntry& row : parser.Parse(text).rows) {
-      store_.AppendRow(row);
-      ++items_found_;
-    }
+    for (const ItemEntry& row : parser.Parse(text).rows) AddRow(row);
     ++pages_read_;
     log_.AppendRecord(messages::PageReadLine(reader_number, store_.RowCount()));
     if (state_.AllPagesClaimed()) {

@@ -35,6 +35,12 @@ inline std::string PageReadLine(int reader, int row_count) {
          std::to_string(row_count) + "  个宝贝\r\n";
 }
 
+// An item whose number the list already holds is not added again.
+inline std::string AlreadyListedLine(std::string_view item_id, std::string_view title) {
+  return "  宝贝已在列表中，未重复添加：" + std::string(title) + "（" + std::string(item_id) +
+         "）\r\n";
+}
+
 inline std::string CollectionDoneLine(int row_count) {
   return "  宝贝下载完成 【共提取了：  " + std::to_string(row_count) + "  个宝贝】\r\n";
 }

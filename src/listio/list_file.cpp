@@ -74,26 +74,25 @@ std::vector<ItemEntry> ParseListFile(const Bytes& content) {
   return rows;
 }
 
-bool ExportList(const ItemStore& store, const std::filesystem::path& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << Utf8ToGbk(ListFileText(store.Rows()));
-  out.close();
-  return !out.fail();
+WriteResult ExportList(const ItemStore& store, const std::filesystem::path& path) {
+  // Never rewritten in place: a full disk or a crash mid-write would lose the user's list.
+  return WriteFileAtomically(path, Utf8ToGbk(ListFileText(store.Rows())));
 }
 
-bool ImportList(ItemStore& store, const std::filesystem::path& path) {
+std::optional<ImportedList> ImportList(ItemStore& store, const std::filesystem::path& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return std::nullopt;
   std::ostringstream content;
   content << in.rdbuf();
-  if (in.bad()) return false;
+  if (in.bad()) return std::nullopt;
   const std::vector<ItemEntry> rows = ParseListFile(content.str());
   store.Clear();
-  store.AppendRows(rows);
-  return true;
+  ImportedList imported;
+  imported.rows = store.AppendRowsIfNew(rows);
+  imported.repeats = static_cast<int>(rows.size()) - imported.rows;
+  return imported;
 }
 
 }  // namespace pelmora

@@ -1,7 +1,9 @@
 #include "package/generation_job.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 #include "package/item_record.h"
@@ -48,7 +50,11 @@ bool GenerationJob::StartJob() {
     return false;
   }
 
-  store_.DeleteRowsIf([](const ItemEntry& entry) { return entry.item_id.empty(); });
+  // A list file edited by hand may hold an item twice: only its first row is copied.
+  std::unordered_set<std::string> listed;
+  store_.DeleteRowsIf([&listed](const ItemEntry& entry) {
+    return entry.item_id.empty() || !listed.insert(entry.item_id).second;
+  });
   // Only the rows this job copies may leave the list at its end.
   for (const int row : store_.SelectedRows()) store_.SelectRow(row, false);
   const int total = store_.RowCount();
@@ -169,9 +175,9 @@ void GenerationJob::RunWorker(int worker_number, std::stop_token stop) {
     bool added = false;
     JobProgress now;
     {
-      const int layout = settings_.package_format() == 4 ? 4 : 5;
+      const PackageFormat format = settings_.package_format();
       const std::string package_row =
-          record.title.empty() ? "" : FormatRow(record, layout, services_.tmall_page_host);
+          record.title.empty() ? "" : FormatRow(record, format, services_.tmall_page_host);
       std::lock_guard lock(mutex_);
       if (phase_ != Phase::kRunning) break;
       if (!package_row.empty()) {
@@ -238,15 +244,14 @@ void GenerationJob::WriteAndConclude() {
     save_path = save_path_;
     totals = {total_, successes_, failures_, false};
   }
-  const int layout = settings_.package_format() == 4 ? 4 : 5;
-  std::string failure_reason;
-  totals.written = WritePackage(rows, layout, save_path, failure_reason);
+  const WriteResult written = WritePackage(rows, settings_.package_format(), save_path);
+  totals.written = written.ok;
   if (totals.written) {
     log_.AppendRecord(job_text::kPackageWritten);
     store_.DeleteSelectedRows();
   } else {
     // The rows stay in the list, so the user loses nothing to a file that is not there.
-    log_.AppendRecord(std::string(job_text::kPackageWriteFailed) + failure_reason + "\r\n");
+    log_.AppendRecord(std::string(job_text::kPackageWriteFailed) + written.reason + "\r\n");
   }
   {
     std::lock_guard lock(mutex_);

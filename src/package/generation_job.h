@@ -72,8 +72,8 @@ class GenerationJob {
   GenerationJob(const GenerationJob&) = delete;
   GenerationJob& operator=(const GenerationJob&) = delete;
 
-  // Checks the list and the save path, removes rows without an item number and starts the five
-  // workers. False when nothing started.
+  // Checks the list and the save path, removes rows without an item number and every row whose
+  // item an earlier row holds, and starts the five workers. False when nothing started.
   bool StartJob();
   // Holds or releases every worker; returns true when the job is now paused.
   bool TogglePause();

@@ -8,12 +8,12 @@
 #include "app/model/activity_log.h"
 #include "app/model/run_paths.h"
 #include "app/model/settings.h"
-#include "text/xml_document.h"
 #include "net/bytes.h"
 #include "net/http_requester.h"
 #include "net/page_fetcher.h"
 #include "package/item_progress.h"
 #include "package/item_record.h"
+#include "text/xml_document.h"
 
 namespace pelmora {
 
@@ -24,7 +24,8 @@ std::string DetectPictureType(const Bytes& data);
 bool IsFailedPicture(const Bytes& data);
 
 // Downloads one item's description, main and property pictures into the package's picture
-// folder. Shared by the five workers; each passes its own document. A main or
+// folder. An answer that did not arrive whole with a 2xx status is a failed picture, whatever its
+// bytes. Shared by the five workers; each passes its own document. A main or
 // property picture name it has handed out is never handed out again, so one job's pictures
 // never overwrite each other.
 class PictureDownloader {

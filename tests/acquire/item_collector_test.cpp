@@ -395,6 +395,45 @@ TEST_F(ItemCollectorTest, SecondPressRestartsTheEnumerationWithFiveMoreReaders) 
                   std::to_string(sandbox_.GetCatalogue().PageCount(2, Catalogue::kWholeShop)))));
 }
 
+TEST_F(ItemCollectorTest, CollectingAShopAgainAddsNoItemTwice) {
+  const std::size_t shop = 2;
+  const std::vector<ItemEntry> expected = ExpectedRows(shop, Catalogue::kWholeShop);
+  const int items = static_cast<int>(expected.size());
+  const std::string done =
+      "  宝贝下载完成 【共提取了：  " + std::to_string(items) + "  个宝贝】\r\n";
+
+  Collecting twice(Settings());
+  twice.Run(CollectionMode::kShop, ShopAddress(shop));
+  twice.Run(CollectionMode::kShop, ShopAddress(shop));
+  EXPECT_EQ(Sorted(twice.store.Rows()), expected);
+  EXPECT_EQ(twice.collector->Progress().items_found, items);
+  EXPECT_EQ(twice.CountMessages("  宝贝已在列表中，未重复添加："), items);
+  EXPECT_EQ(twice.Messages().back(), done);
+
+  // Two presses at once: the readers of both add the same items at the same time.
+  Collecting at_once(Settings());
+  at_once.state.SetCollectionMode(CollectionMode::kShop);
+  at_once.collector->AddToList(ShopAddress(shop));
+  at_once.collector->AddToList(ShopAddress(shop));
+  at_once.collector->WaitUntilIdle();
+  EXPECT_EQ(Sorted(at_once.store.Rows()), expected);
+  EXPECT_EQ(at_once.collector->Progress().items_found, items);
+
+  // A category, then its whole shop: the shop adds only the items the category did not hold.
+  const std::size_t category = PickCategory(shop, false);
+  const CatalogueCategory& entry = sandbox_.GetCatalogue().Shops()[shop].categories[category];
+  Collecting category_first(Settings());
+  category_first.Run(CollectionMode::kList, "http://" + sandbox_.ShopHost(shop) +
+                                                "/search.htm?search=y&scid=" + entry.category_id +
+                                                "&viewType=grid");
+  ASSERT_EQ(category_first.store.RowCount(), static_cast<int>(entry.items.size()));
+  category_first.Run(CollectionMode::kShop, ShopAddress(shop));
+  EXPECT_EQ(Sorted(category_first.store.Rows()), expected);
+  EXPECT_EQ(category_first.CountMessages("  宝贝已在列表中，未重复添加："),
+            static_cast<int>(entry.items.size()));
+  EXPECT_EQ(category_first.Messages().back(), done);
+}
+
 // A shop of our own: two UTF-8 pages that both list the same item, with a zero byte inside.
 class OwnShop {
  public:
@@ -421,24 +460,33 @@ class OwnShop {
   std::optional<testing::RunningServer> running_;
 };
 
-TEST(ItemCollectorOwnShopTest, SameItemOnTwoPagesIsAddedTwiceFromUtfEightPages) {
+TEST(ItemCollectorOwnShopTest, SameItemOnTwoPagesIsAddedOnceFromUtfEightPages) {
   OwnShop shop;
   Collecting collecting({"item.example", "tmall.example", 20});
   collecting.Run(CollectionMode::kShop, shop.Address());
   const ItemEntry row{"同一件 ✓", "7.70", "http://item.example/item.htm?id=777", "777"};
-  EXPECT_THAT(collecting.store.Rows(), ElementsAre(row, row));
+  EXPECT_THAT(collecting.store.Rows(), ElementsAre(row));
   EXPECT_EQ(collecting.collector->Progress().pages_read, 2);
   EXPECT_EQ(collecting.collector->Progress().page_count, 2);
-  EXPECT_EQ(collecting.collector->Progress().items_found, 2);
+  EXPECT_EQ(collecting.collector->Progress().items_found, 1);
+  EXPECT_EQ(collecting.CountMessages("  宝贝已在列表中，未重复添加：同一件 ✓（777）\r\n"), 1);
+  // Both pages report the list as it is: one row.
+  EXPECT_EQ(collecting.CountMessages("  线程："), 4);
+  for (const std::string& line : collecting.Messages()) {
+    if (line.find("读取成功") != std::string::npos) {
+      EXPECT_TRUE(line.ends_with("  读取成功，成功提取了：  1  个宝贝\r\n")) << line;
+    }
+  }
 }
 
 // A shop whose result pages (not its first page) are held until the test lets them go, so a
-// test can press again while every reader waits for a page of this shop.
+// test can press again while every reader waits for a page of this shop. Page p lists one item,
+// numbered `first_item` + p.
 class HeldShop {
  public:
-  explicit HeldShop(int page_count) {
-    server_.Get("/search.htm", [this, page_count](const httplib::Request& request,
-                                                  httplib::Response& response) {
+  explicit HeldShop(int page_count, int first_item = 0) {
+    server_.Get("/search.htm", [this, page_count, first_item](const httplib::Request& request,
+                                                              httplib::Response& response) {
       std::string body = "<html><head><meta charset=\"utf-8\"></head><body>共搜索到<span>" +
                          std::to_string(page_count) +
                          "</span>个符合条件的商品。<span class=\"page-info\">1/" +
@@ -449,8 +497,9 @@ class HeldShop {
         pages_.push_back(std::stoi(page));
         changed_.notify_all();
         changed_.wait(lock, [this] { return released_; });
-        body += "<a class=\"item-name\" href=\"http://x/item.htm?id=" + page +
-                "\" target=\"_blank\">件" + page + "</a><span class=\"c-price\">1.00</span>";
+        body += "<a class=\"item-name\" href=\"http://x/item.htm?id=" +
+                std::to_string(first_item + std::stoi(page)) + "\" target=\"_blank\">件" + page +
+                "</a><span class=\"c-price\">1.00</span>";
       }
       response.set_content(body + "到第</body></html>", "text/html; charset=utf-8");
     });
@@ -490,7 +539,7 @@ class HeldShop {
 
 TEST(ItemCollectorSecondPressTest, PagesOfTheFirstPressReportThePageCountOfTheMoment) {
   HeldShop first(10);
-  HeldShop second(2);
+  HeldShop second(2, 100);
   second.Release();
   Collecting collecting({"item.example", "tmall.example", 20});
   collecting.state.SetCollectionMode(CollectionMode::kShop);

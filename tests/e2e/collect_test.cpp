@@ -77,6 +77,24 @@ TEST_F(CollectCommandTest, CallsAccumulateInTheListFile) {
   EXPECT_EQ(rows.back(), (ItemEntry{PageTitle(two), "", item_base + two.item_id, two.item_id}));
 }
 
+TEST_F(CollectCommandTest, CollectingAShopTwiceListsEachItemOnce) {
+  const CatalogueShop& shop = sandbox_.GetCatalogue().Shops()[2];
+  const std::string address = "http://" + sandbox_.ShopHost(2) + "/";
+  const std::string count = std::to_string(shop.items.size());
+  const CliResult first = Cli({"collect", "--mode", "shop", "--list", list_.string(), address});
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_THAT(first.out, HasSubstr(count + " items added, " + count + " in "));
+  const std::vector<ItemEntry> after_first = ListRows();
+
+  const CliResult second = Cli({"collect", "--mode", "shop", "--list", list_.string(), address});
+  ASSERT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_THAT(second.out, HasSubstr("0 items added, " + count + " in "));
+  EXPECT_THAT(second.err, HasSubstr("  宝贝下载完成 【共提取了：  " + count + "  个宝贝】\r\n"));
+  EXPECT_THAT(second.err, HasSubstr("  宝贝已在列表中，未重复添加：" + PageTitle(shop.items[0]) +
+                                    "（" + shop.items[0].item_id + "）\r\n"));
+  EXPECT_EQ(ListRows(), after_first);
+}
+
 TEST_F(CollectCommandTest, NothingFoundStillSucceeds) {
   const CliResult result = Cli({"collect", "--mode", "list", "--list", list_.string(),
                                 "http://" + sandbox_.ShopHost(0) + "/search.htm?scid=1"});

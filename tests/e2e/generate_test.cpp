@@ -18,61 +18,18 @@
 #include <vector>
 
 #include "app/model/item_entry.h"
+#include "cli_process.h"
 #include "listio/list_file.h"
 #include "net/encoding.h"
 #include "sandbox/sandbox.h"
 #include "support/temporary_folder.h"
 
-extern char** environ;
-
 namespace pelmora {
 namespace {
 
+using testing::CliProcess;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-// A running pelmora-cli with its stdout and stderr going to files, or stderr to a terminal.
-class CliProcess {
- public:
-  CliProcess(const std::vector<std::string>& args, const std::filesystem::path& folder,
-             const std::string& stderr_terminal = "")
-      : out_(folder / "stdout.txt"), err_(folder / "stderr.txt") {
-    std::vector<std::string> words = {PELMORA_CLI_PATH};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (stderr_terminal.empty()) {
-      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    } else {
-      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_terminal.c_str(),
-                                       O_RDWR | O_NOCTTY, 0);
-    }
-    EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-
-  // The exit code; -1 when the program did not exit normally.
-  int Wait() {
-    int status = 0;
-    if (waitpid(pid_, &status, 0) != pid_) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  void Interrupt() const { kill(pid_, SIGINT); }
-
-  std::string Stdout() const { return testing::ReadFile(out_); }
-  std::string Stderr() const { return testing::ReadFile(err_); }
-
- private:
-  std::filesystem::path out_;
-  std::filesystem::path err_;
-  pid_t pid_ = -1;
-};
 
 int Count(const std::string& text, const std::string& needle) {
   int count = 0;
@@ -220,6 +177,59 @@ TEST_F(GenerateTest, PackagePicturesAndRemainingRowsAgreeWithTheRecord) {
   }
   EXPECT_GT(main_pictures, successes);
   EXPECT_GT(local_pictures, successes);
+}
+
+// The sandbox's pictures start with these signatures; an error page, the placeholder or a cut-off
+// body is no picture.
+bool HoldsAPicture(const std::string& bytes) {
+  static const std::vector<std::string> kSignatures = {"\xFF\xD8",
+                                                       "\x89PNG",
+                                                       "GIF87a",
+                                                       "GIF89a",
+                                                       "BM",
+                                                       "II",
+                                                       "MM",
+                                                       std::string("\0\0\1\0", 4),
+                                                       "\x12\x34PELMORA-RAW"};
+  if (bytes.size() <= 49) return false;  // the placeholder GIF has 49 bytes
+  for (const std::string& signature : kSignatures) {
+    if (bytes.starts_with(signature)) return true;
+  }
+  return false;
+}
+
+TEST_F(GenerateTest, UnderFaultsThePackageNamesOnlyPictures) {
+  SandboxFaults faults;
+  faults.reset_share = 0.02;
+  faults.truncate_share = 0.02;
+  faults.error_share = 0.05;
+  faults.picture_failure_share = 0.05;
+  faults.picture_error_share = 0.1;
+  sandbox_->SetFaults(faults);
+  WriteList(60);
+
+  CliProcess cli(Args({}), folder_.path());
+  ASSERT_EQ(cli.Wait(), 0) << cli.Stderr();
+  const std::string record = cli.Stderr();
+  EXPECT_GT(Count(record, "下载失败！\r\n") + Count(record, " 字节集为0 "), 0) << "faults hit";
+
+  const std::regex main_picture("([0-9a-f]{32}):[12]:");
+  const std::regex local_picture("file://(/[^\"]+?\\.[0-9A-Za-z]{3,4})\"");
+  int pictures = 0;
+  for (const std::string& row : PackageRows()) {
+    for (std::sregex_iterator it(row.begin(), row.end(), main_picture), end; it != end; ++it) {
+      ++pictures;
+      const std::filesystem::path file = pictures_ / ((*it)[1].str() + ".tbi");
+      EXPECT_TRUE(HoldsAPicture(testing::ReadFile(file))) << file;
+    }
+    for (std::sregex_iterator it(row.begin(), row.end(), local_picture), end; it != end; ++it) {
+      ++pictures;
+      const std::string file = (*it)[1].str();
+      EXPECT_TRUE(HoldsAPicture(testing::ReadFile(file))) << file;
+      EXPECT_THAT(file, ::testing::Not(::testing::EndsWith("3C68746D6C.JPG")));  // "<html"
+    }
+  }
+  EXPECT_GT(pictures, 60);
 }
 
 TEST_F(GenerateTest, CtrlCStopsAndWritesWhatIsFinished) {

@@ -41,6 +41,28 @@ TEST(ListFile, ExportImportRoundTrip) {
                              }));
 }
 
+TEST(ListFile, ImportKeepsTheFirstRowOfEachItem) {
+  TemporaryFolder folder;
+  WriteFile(folder / "list.txt", Utf8ToGbk("一||1||1.00||http://x/item.htm?id=1\r\n"
+                                           "二||2||2.00||http://x/item.htm?id=2\r\n"
+                                           "一 again||1||9.00||http://x/item.htm?id=1\r\n"
+                                           "no number||||3.00||http://x/a\r\n"
+                                           "no number||||3.00||http://x/a\r\n"
+                                           "二||2||2.00||http://x/item.htm?id=2\r\n"));
+  MemoryItemStore store;
+  store.AppendRow({"old", "", "http://x/item.htm?id=2", "2"});  // replaced, not compared with
+  const std::optional<ImportedList> imported = ImportList(store, folder / "list.txt");
+  ASSERT_TRUE(imported);
+  EXPECT_EQ(imported->rows, 4);
+  EXPECT_EQ(imported->repeats, 2);
+  EXPECT_EQ(store.Rows(), (std::vector<ItemEntry>{
+                              {"一", "1.00", "http://x/item.htm?id=1", "1"},
+                              {"二", "2.00", "http://x/item.htm?id=2", "2"},
+                              {"no number", "3.00", "http://x/a", ""},
+                              {"no number", "3.00", "http://x/a", ""},
+                          }));
+}
+
 TEST(ListFile, LineEnds) {
   struct Case {
     std::string bytes;

@@ -300,11 +300,35 @@ TEST_F(GenerationJobTest, RowsWithoutAnItemNumberAreRemovedBeforeTheStart) {
   EXPECT_EQ(store_.RowCount(), 0);
 }
 
+TEST_F(GenerationJobTest, AnItemListedTwiceIsCopiedOnce) {
+  // As a list file edited by hand may hold them: the same items again, one under another title.
+  std::vector<ItemEntry> rows = CatalogueRows(2);
+  rows.push_back({"另一个标题", "1.00", "", rows[0].item_id});
+  rows.push_back(rows[1]);
+  store_.AppendRows(rows);
+  ASSERT_TRUE(MakeJob().StartJob());
+  ASSERT_TRUE(WaitIdle());
+
+  EXPECT_EQ(CountLines("  去除空ID宝贝【实际宝贝数量为2  个宝贝】\r\n"), 1);
+  EXPECT_EQ(Completion(), (JobTotals{2, 2, 0, true}));
+  EXPECT_EQ(CountLines("另一个标题"), 0) << "the first row of an item is the one copied";
+  const std::vector<std::string> lines = PackageLines();
+  ASSERT_EQ(lines.size(), 3u + 2u);
+  for (const ItemEntry& row : {rows[0], rows[1]}) {
+    int found = 0;
+    for (std::size_t i = 3; i < lines.size(); ++i) {
+      found += lines[i].find("," + row.item_id + ",") != std::string::npos;
+    }
+    EXPECT_EQ(found, 1) << row.item_id;
+  }
+  EXPECT_EQ(store_.RowCount(), 0);
+}
+
 TEST_F(GenerationJobTest, ARowListWithoutItemNumbersGivesTheHeaderAlone) {
   store_.AppendRows(std::vector<ItemEntry>(3, ItemEntry{"空", "", "", ""}));
   ASSERT_TRUE(IniFile(folder_ / "options/options.ini").Write("SAVE", "type", "4"));
   settings_.Load(IniFile(folder_ / "options/options.ini"));
-  ASSERT_EQ(settings_.package_format(), 4);
+  ASSERT_EQ(settings_.package_format(), PackageFormat::k4x);
   ASSERT_TRUE(MakeJob().StartJob());
   ASSERT_TRUE(WaitIdle());
 
@@ -341,6 +365,7 @@ TEST_F(GenerationJobTest, StartRefusals) {
 
 TEST_F(GenerationJobTest, AThousandRowsStart) {
   std::vector<ItemEntry> rows(1000, CatalogueRows(1)[0]);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].item_id += std::to_string(i);
   store_.AppendRows(rows);
   GenerationJob& job = MakeJob();
   ASSERT_TRUE(job.TogglePause());  // a pause left over from before is dropped at the start

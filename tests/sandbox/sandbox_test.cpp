@@ -16,6 +16,7 @@
 
 #include "net/digest.h"
 #include "net/encoding.h"
+#include "net/page_fetcher.h"
 #include "net/text.h"
 #include "sandbox/item_answers.h"
 #include "sandbox/pictures.h"
@@ -471,6 +472,37 @@ TEST_F(SandboxTest, FaultsComeOnDemand) {
   EXPECT_NE(limited->body.find("<error_response><code>7</code>"), std::string::npos);
   sandbox_->SetFaults({});
   EXPECT_EQ(Get(MainHost(), target)->status, 200);
+}
+
+TEST_F(SandboxTest, PictureErrorsAreHtmlWithAServerErrorStatus) {
+  SandboxFaults faults;
+  faults.picture_error_share = 1;
+  sandbox_->SetFaults(faults);
+  const auto picture = Get(MainHost(), "/pic/jpeg/520_m1.jpg");
+  const auto page = Get(MainHost(), "/news.htm");
+  sandbox_->SetFaults({});
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->status, 500);
+  EXPECT_EQ(picture->get_header_value("Content-Type"), "text/html");
+  EXPECT_TRUE(picture->body.starts_with("<html>")) << picture->body;
+  EXPECT_EQ(picture->body.find("404"), std::string::npos);
+  EXPECT_EQ(page->status, 200) << "pictures only";
+  EXPECT_EQ(Get(MainHost(), "/pic/jpeg/520_m1.jpg")->status, 200);
+}
+
+TEST_F(SandboxTest, CookieCheckTellsWhetherAClientKeepsCookies) {
+  httplib::Client forgetful(sandbox_->MainBase());
+  forgetful.set_follow_location(true);
+  const auto refused = forgetful.Get("/cookie/set");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 403);
+  EXPECT_EQ(refused->body, "no cookie");
+
+  const PageFetcher fetcher(5);
+  const FetchResult kept = fetcher.Get(sandbox_->MainBase() + "/cookie/set");
+  EXPECT_EQ(kept.status, 200);
+  EXPECT_EQ(kept.body, "cookie kept");
+  EXPECT_EQ(fetcher.Get(sandbox_->MainBase() + "/cookie/check").body, "cookie kept");
 }
 
 // A busy client may connect well before its request arrives, and keeps its connection for the
