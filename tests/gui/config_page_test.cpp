@@ -78,9 +78,9 @@ class ConfigPageTest : public QObject {
     for (const char* name : {"编辑框4", "编辑框6", "编辑框5"}) {
       QCOMPARE(Find<QLineEdit>(name)->text(), QString());
     }
-    QCOMPARE(settings_->picture_mode(), 1);
-    QCOMPARE(settings_->failure_policy(), 3);
-    QCOMPARE(settings_->package_format(), 5);
+    QCOMPARE(settings_->picture_mode(), PictureMode::kAll);
+    QCOMPARE(settings_->failure_policy(), FailurePolicy::kRetryThenDelete);
+    QCOMPARE(settings_->package_format(), PackageFormat::k5x);
   }
 
   void theFileIsShownInTheControls() {
@@ -105,9 +105,9 @@ class ConfigPageTest : public QObject {
     QCOMPARE(Find<QLineEdit>("价格2")->text() + Find<QLineEdit>("价格22")->text(), QString("丙丁"));
     QCOMPARE(Find<QLineEdit>("价格3")->text() + Find<QLineEdit>("价格33")->text(), QString("戊己"));
     QVERIFY(Find<QRadioButton>("单选框1")->isChecked());
-    QCOMPARE(settings_->picture_mode(), 2);
-    QCOMPARE(settings_->failure_policy(), 1);
-    QCOMPARE(settings_->package_format(), 4);
+    QCOMPARE(settings_->picture_mode(), PictureMode::kSpaceOnly);
+    QCOMPARE(settings_->failure_policy(), FailurePolicy::kKeep);
+    QCOMPARE(settings_->package_format(), PackageFormat::k4x);
   }
 
   void typedValuesReachTheSettingsAtOnceAndTheFileOnSave() {
@@ -121,12 +121,12 @@ class ConfigPageTest : public QObject {
     QTest::mouseClick(Find<QRadioButton>("单选框1"), Qt::LeftButton);
     QVERIFY(settings_->Controls().price_adjust);
     QCOMPARE(settings_->Controls().price_percent, std::string("85"));
-    QCOMPARE(settings_->package_format(), 5);  // the derived values change only on save
+    QCOMPARE(settings_->package_format(), PackageFormat::k5x);  // changes only on save
 
     Dialogs::SetNextAnswer(QMessageBox::Ok);
     QTest::mouseClick(Find<QPushButton>("保存配置"), Qt::LeftButton);
     ExpectBox("提示", "已经保存！");
-    QCOMPARE(settings_->package_format(), 4);
+    QCOMPARE(settings_->package_format(), PackageFormat::k4x);
     const std::string file = ReadFile(OptionsPath());
     QVERIFY(file.find(Utf8ToGbk("to3=aa包邮")) != std::string::npos);
     QVERIFY(file.find("price=85") != std::string::npos);
@@ -145,7 +145,7 @@ class ConfigPageTest : public QObject {
     Open();
     page_->Load();
     QCOMPARE(Find<QComboBox>("组合框1")->currentText(), QString());
-    QCOMPARE(settings_->failure_policy(), 0);
+    QCOMPARE(settings_->failure_policy(), FailurePolicy::kUnset);
     Dialogs::SetNextAnswer(QMessageBox::Ok);
     QTest::mouseClick(Find<QPushButton>("保存配置"), Qt::LeftButton);
     ExpectBox("提示", "请设置图片下载失败处理方式");
