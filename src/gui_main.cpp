@@ -13,6 +13,7 @@
 #include "app/window/main_window.h"
 #include "app/window/messages.h"
 #include "app/window/start_sequence.h"
+#include "desktop/themed_window_skin.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
   }
 
   pelmora::Session session(*run_directory);
+  pelmora::ThemedWindowSkin skin;  // outlives the window: its sliders call into it
   pelmora::MainWindow window(session);
   QObject::connect(&window, &pelmora::MainWindow::ExitRequested, &app,
                    [] { QCoreApplication::exit(0); });
@@ -116,6 +118,7 @@ int main(int argc, char** argv) {
         return static_cast<int>(session.credentials().size());
       },
       *run_directory);
+  start.SetSkin(&skin);
   QObject::connect(&start, &pelmora::StartSequence::Finished, &app, [&](bool started) {
     if (!started) QCoreApplication::exit(kExitNoCredentials);
   });
