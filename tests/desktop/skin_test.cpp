@@ -19,6 +19,7 @@
 #include "desktop/pe_builder.h"
 #include "desktop/recording_skin_platform.h"
 #include "desktop/skin_colour_sliders.h"
+#include "desktop/themed_window_skin.h"
 #include "navbar/navigation_bar.h"
 
 using pelmora::BuiltInTheme;
@@ -27,6 +28,7 @@ using pelmora::ShiftHsv;
 using pelmora::Skin;
 using pelmora::SkinColourComponent;
 using pelmora::SkinColourSliders;
+using pelmora::ThemedWindowSkin;
 namespace builder = pelmora::testing;
 
 namespace {
@@ -302,6 +304,22 @@ class SkinTest : public QObject {
     QCOMPARE(calls, (std::vector<std::tuple<int, int, int>>{{0, -11, 0}, {19, -11, 0}}));
     QCOMPARE(qApp->palette().color(QPalette::Highlight),
              ShiftHsv(kNavigationBlue, 19 - 180, -11 + 14, 0 - 10));
+  }
+
+  void TheWindowsSkinStartsBlueWithItsSlidersAndLeavesTheStripAlone() {
+    QMainWindow window;
+    auto* strip = new Strip(&window);
+    auto* strip_button = new QPushButton(QStringLiteral("x"), strip);
+    ThemedWindowSkin skin;
+    skin.Attach(window);
+    skin.Exclude(*strip);
+    QApplication::processEvents();
+    QCOMPARE(qApp->palette().color(QPalette::Highlight), kNavigationBlue);
+    QVERIFY(window.menuBar()->height() >= 22);
+    for (const char* name : {"滑块条1", "滑块条2", "滑块条3"}) {
+      QVERIFY2(window.findChild<QSlider*>(QString::fromUtf8(name)) != nullptr, name);
+    }
+    QCOMPARE(strip_button->property("skinned").toBool(), false);
   }
 
   void WithAKitImageTheCallsGoToTheKit() {
