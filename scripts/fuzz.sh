@@ -52,7 +52,7 @@ for target in "${targets[@]}"; do
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   result="nothing found"
   if ((status != 0)); then
-    result="FAILED (status $status): $(grep -m 1 -E '^(==[0-9]+==ERROR|SUMMARY)' "$log" || true)"
+    result="FAILED (status $status): $(grep -m 1 -E '^(==[0-9]+== ?ERROR|SUMMARY)' "$log" || true)"
     failed=1
   fi
   report+=("$(printf '%-22s %14s  %s' "$target" "${executions:-?}" "$result")")
