@@ -39,7 +39,8 @@ class ItemStore {
   using RowCountObserver = std::function<void(int row_count)>;
   // Told every change, in the order the changes were made. It runs inside the store's own step,
   // so it must be quick and must not call the store; a front end queues the change and applies
-  // it on its own thread later.
+  // it on its own thread later. A new observer first hears the rows already there (and their
+  // selection) as changes, in the same step, so it misses nothing and hears nothing twice.
   using ChangeObserver = std::function<void(const ItemStoreChange& change)>;
 
   virtual ~ItemStore() = default;

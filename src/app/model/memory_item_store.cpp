@@ -151,6 +151,17 @@ void MemoryItemStore::AddRowCountObserver(RowCountObserver observer) {
 
 void MemoryItemStore::AddChangeObserver(ChangeObserver observer) {
   std::lock_guard lock(mutex_);
+  if (!rows_.empty()) {
+    ItemStoreChange present = ItemStoreChange::Of(ItemStoreChange::Kind::kAppended);
+    for (const StoredRow& row : rows_) present.rows.push_back(row.entry);
+    observer(present);
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+      if (rows_[row].selected) {
+        observer(
+            ItemStoreChange::Of(ItemStoreChange::Kind::kSelected, static_cast<int>(row), true));
+      }
+    }
+  }
   change_observers_.push_back(std::move(observer));
 }
 

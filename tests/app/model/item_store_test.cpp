@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -221,12 +222,16 @@ TEST(MemoryItemStore, AMirrorOfTheNoticesMatchesTheStoreUnderWritersAndDeletes) 
   MemoryItemStore store;
   std::mutex mirror_mutex;
   Mirror mirror;
-  store.AddChangeObserver([&](const ItemStoreChange& change) {
-    std::lock_guard lock(mirror_mutex);
-    mirror.Apply(change);
-  });
   {
     std::vector<std::jthread> threads;
+    // The mirror starts while the writers are at work: the rows before it come first.
+    threads.emplace_back([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      store.AddChangeObserver([&](const ItemStoreChange& change) {
+        std::lock_guard lock(mirror_mutex);
+        mirror.Apply(change);
+      });
+    });
     for (int t = 0; t < kThreads; ++t) {
       threads.emplace_back([&store, t] {
         for (int i = 0; i < kRowsEach; ++i) {
