@@ -8,7 +8,10 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/window/collection_page.h"
 #include "app/window/dialogs.h"
@@ -261,6 +264,37 @@ class ListCommandsTest : public QObject {
     for (const char* text : {"宝贝名称", "宝贝价格", "宝贝地址", "夏装 新款", "0199.50"}) {
       QVERIFY2(strings.find(text) != std::string::npos, text);
     }
+  }
+
+  // Five writers add 10 000 rows while the window runs: every row reaches the view, the loop
+  // keeps ticking meanwhile, and the view scrolls to the last row. (The loop's largest pause is
+  // measured by bench/window_rows_bench, not here.)
+  void tenThousandRowsWhileTheWindowRuns() {
+    constexpr int kWriters = 5;
+    constexpr int kRowsEach = 2000;
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(5);
+    std::vector<std::jthread> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+      writers.emplace_back([this, writer] {
+        for (int i = 0; i < kRowsEach; ++i) {
+          const std::string id = std::to_string(writer * kRowsEach + i);
+          core_->session->store().AppendRow({"宝贝" + id, "1.00", "http://a/" + id, id});
+          if (i % 100 == 99) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+      });
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(page_->list_model()->rowCount(), kWriters * kRowsEach, 30000);
+    writers.clear();
+    QVERIFY(ticks > 0);
+    QCOMPARE(Find<QLabel>("透明标签4")->text(), QString("10000"));
+    view_->scrollToBottom();
+    QTRY_VERIFY(view_->viewport()->rect().intersects(
+        view_->visualRect(view_->model()->index(kWriters * kRowsEach - 1, 0))));
+    QCOMPARE(page_->list_model()->Entry(kWriters * kRowsEach - 1),
+             core_->session->store().Row(kWriters * kRowsEach - 1));
   }
 
  private:
