@@ -29,6 +29,13 @@ struct SandboxFaults {
   double picture_failure_share = 0;    // pictures answered by the 1 x 1 placeholder or a 404 page
   double picture_error_share = 0;      // pictures answered by HTTP 500 with an HTML page
   std::set<std::string> failing_keys;  // app keys whose item requests always get error_response
+  // The first `first_failures` requests of each item (its detail requests, by item number, on any
+  // route) and of each other page (host and target) on `first_failure_routes` (every route when
+  // empty) fail, counted from SetFaults: cut off after the headers when `first_failure_status`
+  // is 0, else answered with that status and an HTML page. The shares above then apply.
+  int first_failures = 0;
+  int first_failure_status = 0;
+  std::set<std::string> first_failure_routes;
 };
 
 struct SandboxOptions {

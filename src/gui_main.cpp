@@ -12,6 +12,7 @@
 #include "app/window/messages.h"
 #include "app/window/screenshot_tour.h"
 #include "app/window/start_sequence.h"
+#include "desktop/themed_window_skin.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
   }
 
   pelmora::Session session(*run_directory);
+  pelmora::ThemedWindowSkin skin;  // outlives the window: its sliders call into it
   pelmora::MainWindow window(session);
   QObject::connect(&window, &pelmora::MainWindow::ExitRequested, &app,
                    [] { QCoreApplication::exit(0); });
@@ -101,6 +103,7 @@ int main(int argc, char** argv) {
         return static_cast<int>(session.credentials().size());
       },
       *run_directory);
+  start.SetSkin(&skin);
   QObject::connect(&start, &pelmora::StartSequence::Finished, &app, [&](bool started) {
     if (!started) QCoreApplication::exit(kExitNoCredentials);
   });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stop_token>
 #include <string_view>
 
 #include "net/bytes.h"
@@ -33,6 +34,33 @@ struct FetchResult {
   bool ok() const {
     return cause == FetchCause::kOk && (status == 0 || (status >= 200 && status < 300));
   }
+
+  // A failure that asking again may mend: the transfer timed out, was refused or was cut off, or
+  // the server answered 5xx. A 4xx answer, an unknown host or a stop is final.
+  bool transient() const {
+    switch (cause) {
+      case FetchCause::kTimedOut:
+      case FetchCause::kRefused:
+      case FetchCause::kCutOff:
+        return true;
+      case FetchCause::kOk:
+        return status >= 500 && status < 600;
+      default:
+        return false;
+    }
+  }
 };
+
+// Calls `send` (which gives a FetchResult) once, and again while its answer is a transient
+// failure, up to `attempts` calls in all; a stop ends the repeats. The last answer is returned.
+template <typename Send>
+FetchResult SendWithRetries(int attempts, const std::stop_token& stop, const Send& send) {
+  FetchResult result = send();
+  for (int attempt = 1; attempt < attempts && result.transient() && !stop.stop_requested();
+       ++attempt) {
+    result = send();
+  }
+  return result;
+}
 
 }  // namespace pelmora

@@ -62,6 +62,77 @@ TEST(FetchResult, OkOnlyForAWholeAnswerWithASuccessStatus) {
   }
 }
 
+TEST(FetchResult, TransientForTransportFailuresAndServerErrors) {
+  const struct {
+    FetchCause cause;
+    int status;
+    bool transient;
+  } cases[] = {
+      {FetchCause::kTimedOut, 0, true},
+      {FetchCause::kRefused, 0, true},
+      {FetchCause::kCutOff, 200, true},
+      {FetchCause::kOk, 500, true},
+      {FetchCause::kOk, 503, true},
+      {FetchCause::kOk, 599, true},
+      {FetchCause::kOk, 200, false},
+      {FetchCause::kOk, 404, false},
+      {FetchCause::kOk, 429, false},
+      {FetchCause::kOk, 600, false},
+      {FetchCause::kNameNotResolved, 0, false},
+      {FetchCause::kTls, 0, false},
+      {FetchCause::kTooLarge, 200, false},
+      {FetchCause::kStopped, 0, false},
+      {FetchCause::kOther, 0, false},
+  };
+  for (const auto& c : cases) {
+    FetchResult result;
+    result.cause = c.cause;
+    result.status = c.status;
+    EXPECT_EQ(result.transient(), c.transient) << FetchCauseText(c.cause) << " " << c.status;
+  }
+}
+
+TEST(SendWithRetries, AsksAgainOnlyWhileTheFailureIsTransient) {
+  const auto answer = [](FetchCause cause, int status) {
+    FetchResult result;
+    result.cause = cause;
+    result.status = status;
+    return result;
+  };
+  const FetchResult ok = answer(FetchCause::kOk, 200);
+  const FetchResult cut = answer(FetchCause::kCutOff, 0);
+  const FetchResult busy = answer(FetchCause::kOk, 502);
+  const FetchResult missing = answer(FetchCause::kOk, 404);
+  const struct {
+    std::string name;
+    std::vector<FetchResult> answers;
+    std::size_t calls;
+    int last_status;
+  } cases[] = {
+      {"first answer", {ok}, 1, 200},
+      {"two failures, then the answer", {cut, busy, ok}, 3, 200},
+      {"three failures", {busy, cut, busy, ok}, 3, 502},
+      {"a 4xx is final", {missing, ok}, 1, 404},
+      {"a failure, then a 4xx", {cut, missing, ok}, 2, 404},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t calls = 0;
+    const FetchResult last =
+        SendWithRetries(3, std::stop_token{}, [&] { return c.answers[calls++]; });
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(last.status, c.last_status);
+  }
+  std::stop_source stop;
+  std::size_t calls = 0;
+  SendWithRetries(3, stop.get_token(), [&] {
+    ++calls;
+    stop.request_stop();
+    return cut;
+  });
+  EXPECT_EQ(calls, 1u) << "a stop ends the repeats";
+}
+
 // Every way a request can end, through both clients, against servers on 127.0.0.1.
 class FetchCauseTest : public ::testing::Test {
  protected:

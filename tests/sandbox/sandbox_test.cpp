@@ -474,6 +474,44 @@ TEST_F(SandboxTest, FaultsComeOnDemand) {
   EXPECT_EQ(Get(MainHost(), target)->status, 200);
 }
 
+TEST_F(SandboxTest, FirstFailuresCountEachItemAndPageApart) {
+  const CatalogueItem& item = sandbox_->GetCatalogue().Shops()[0].items[0];
+  const CatalogueItem& other = sandbox_->GetCatalogue().Shops()[0].items[1];
+  const SandboxKey& key = KeyEndingIn(sandbox_->Keys(), "99");
+  httplib::Client client(sandbox_->MainBase());
+  const auto ask_service = [&](const CatalogueItem& asked) {
+    return client.Post("/item_get",
+                       "_id=" + asked.item_id + "&m=" + Md5Text(asked.item_id + key.app_secret),
+                       "application/x-www-form-urlencoded");
+  };
+  SandboxFaults faults;
+  faults.first_failures = 2;
+  faults.first_failure_routes = {"service_a", "shop"};
+  sandbox_->SetFaults(faults);
+  EXPECT_FALSE(ask_service(item)) << "cut off";
+  EXPECT_FALSE(ask_service(other)) << "each item counts apart";
+  EXPECT_FALSE(ask_service(item));
+  const auto third = ask_service(item);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->status, 200);
+  EXPECT_NE(third->body.find("<item_get_response>"), std::string::npos);
+  EXPECT_EQ(Get(MainHost(), "/item.htm?id=" + item.item_id)->status, 200) << "another route";
+
+  faults.first_failures = 1;
+  faults.first_failure_status = 503;
+  sandbox_->SetFaults(faults);  // counts start again
+  const std::string page = "/search.htm?&pageNum=1";
+  const auto failed = Get(sandbox_->ShopHost(0), page);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->status, 503);
+  EXPECT_TRUE(failed->body.starts_with("<html>"));
+  EXPECT_EQ(Get(sandbox_->ShopHost(1), page)->status, 503) << "each shop counts apart";
+  EXPECT_EQ(Get(sandbox_->ShopHost(0), page)->status, 200);
+  EXPECT_EQ(Get(sandbox_->ShopHost(0), "/search.htm?&pageNum=2")->status, 503);
+  EXPECT_EQ(ask_service(item)->status, 503);
+  sandbox_->SetFaults({});
+}
+
 TEST_F(SandboxTest, PictureErrorsAreHtmlWithAServerErrorStatus) {
   SandboxFaults faults;
   faults.picture_error_share = 1;
