@@ -141,6 +141,12 @@ inline constexpr const char* kPackageWriteFailed = "  文件写入失败！";
 // No item was copied: no package is written, so a file at the save path stays as it was.
 inline constexpr const char* kNothingCopied = "  没有复制成功的宝贝，未生成数据包文件！\r\n";
 
+// Why an item failed, as the failure list shows it; the first two are followed by the detail.
+inline constexpr const char* kCauseErrorAnswer = "接口返回错误：";
+inline constexpr const char* kCauseTransport = "网络请求失败：";
+inline constexpr const char* kCauseEmptyTitle = "答复中没有宝贝名称";
+inline constexpr const char* kCauseStopped = "任务已中止，宝贝未完成";
+
 // The operation-record lines of the job; n is the worker, r its row, counters in decimal.
 inline std::string CleanUpLine(int row_count) {
   return "  去除空ID宝贝【实际宝贝数量为" + std::to_string(row_count) + "  个宝贝】\r\n";
