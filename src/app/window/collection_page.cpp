@@ -401,7 +401,7 @@ void CollectionPage::OpenCompletionWindow() {
             &CollectionPage::FailureHelpRequested);
   }
   const QString package = QString::fromStdString(session_.app_state().save_path());
-  completion_->Show(last_totals_,
+  completion_->Show(last_totals_, last_failures_,
                     package.isEmpty() ? QString() : QFileInfo(package).absolutePath());
 }
 
@@ -420,6 +420,8 @@ void CollectionPage::OnJobMessage(const QString& text) {
 void CollectionPage::OnCompletion(const JobTotals& totals) {
   list_model_->Flush();
   last_totals_ = totals;
+  // Final by now; only this thread starts the next job, which would replace it.
+  last_failures_ = job_->FailedItems();
   ShowCount();
   pms_->click();
 }
