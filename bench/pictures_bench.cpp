@@ -1,6 +1,8 @@
 // One item's pictures against the sandbox: ten description pictures of mixed types (TIFF and an
 // unrecognised one are fetched twice), five main and two property pictures. Wall time per item
 // beside the floor (requests x latency), and the CPU time of the worker thread per item.
+// BM_StorePictures: the file work alone, eleven small pictures into a fresh item folder, as a
+// part file renamed into place (0) or written straight into a new name (1).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -10,7 +12,9 @@
 
 #include "app/model/ini_file.h"
 #include "app/model/memory_activity_log.h"
+#include "net/file_writer.h"
 #include "package/picture_downloader.h"
+#include "sandbox/pictures.h"
 #include "sandbox/sandbox.h"
 
 namespace {
@@ -80,6 +84,34 @@ void BM_OneItemPictures(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OneItemPictures)->Arg(0)->Arg(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StorePictures(benchmark::State& state) {
+  constexpr int kPicturesPerItem = 11;
+  const bool straight = state.range(0) == 1;
+  const pelmora::Bytes picture = pelmora::MakePicture(pelmora::PictureKind::kJpeg, 0x336699);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("pelmora-store-bench-" + std::to_string(getpid()));
+  std::size_t item = 0;
+  for (auto _ : state) {
+    const std::filesystem::path item_folder = folder / std::to_string(++item);
+    std::filesystem::create_directories(item_folder);
+    for (int i = 0; i < kPicturesPerItem; ++i) {
+      const std::filesystem::path path = item_folder / (std::to_string(i) + ".jpg");
+      const pelmora::WriteResult written =
+          straight ? pelmora::WriteNewFile(path, picture)
+                   : pelmora::WriteFileAtomically(path, picture,
+                                                  {.sync = false, .keep_permissions = false});
+      if (!written) return state.SkipWithError(written.reason.c_str());
+    }
+  }
+  state.counters["pictures"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * kPicturesPerItem), benchmark::Counter::kIsRate);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+// CPU time here is the process's, so it holds the kernel's file work too.
+BENCHMARK(BM_StorePictures)->Arg(0)->Arg(1)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

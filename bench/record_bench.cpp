@@ -76,7 +76,7 @@ std::vector<ItemRecord> Records() {
 
 void BM_FormatRow(benchmark::State& state) {
   const std::vector<ItemRecord> records = Records();
-  const int layout = static_cast<int>(state.range(0));
+  const PackageFormat layout = state.range(0) == 4 ? PackageFormat::k4x : PackageFormat::k5x;
   std::size_t next = 0;
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -92,11 +92,13 @@ BENCHMARK(BM_FormatRow)->Arg(4)->Arg(5);
 void BM_WritePackage(benchmark::State& state) {
   const std::vector<ItemRecord> records = Records();
   std::string rows;
-  for (std::size_t i = 0; i < 1000; ++i) rows += FormatRow(records[i % records.size()], 5, "");
+  for (std::size_t i = 0; i < 1000; ++i)
+    rows += FormatRow(records[i % records.size()], PackageFormat::k5x, "");
   const std::string path =
       (std::filesystem::temp_directory_path() / "pelmora-record-bench.csv").string();
   for (auto _ : state) {
-    if (!WritePackage(rows, 5, path)) state.SkipWithError("the package could not be written");
+    if (!WritePackage(rows, PackageFormat::k5x, path))
+      state.SkipWithError("the package could not be written");
   }
   std::filesystem::remove(path);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rows.size()));

@@ -54,10 +54,11 @@ std::size_t SingleRecordFields(std::string_view text) {
 }
 
 void CheckRow(const pelmora::ItemRecord& record) {
-  for (const int layout : {4, 5}) {
+  for (const auto layout : {pelmora::PackageFormat::k4x, pelmora::PackageFormat::k5x}) {
     const std::string row = pelmora::ReplaceAll(pelmora::FormatRow(record, layout, "h"),
                                                 pelmora::kQuotePlaceholder, "\"");
-    if (SingleRecordFields(row) != (layout == 4 ? 46U : 48U)) std::abort();
+    if (SingleRecordFields(row) != (layout == pelmora::PackageFormat::k4x ? 46U : 48U))
+      std::abort();
   }
 }
 

@@ -1,10 +1,14 @@
 #include "package/generation_job.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 #include "package/item_record.h"
+#include "package/job_options_check.h"
 #include "package/messages.h"
 #include "package/package_file.h"
 #include "text/xml_document.h"
@@ -47,8 +51,29 @@ bool GenerationJob::StartJob() {
     if (callbacks_.on_message) callbacks_.on_message(package_text::kTooManyRows);
     return false;
   }
+  // Options that would make the package wrong refuse the job before anything is changed.
+  if (const std::optional<std::string_view> refusal = OptionsRefusal(settings_.Controls())) {
+    if (callbacks_.on_message) callbacks_.on_message(std::string(*refusal));
+    return false;
+  }
+  // Every item's main pictures go into the picture folder, so a job without one would write a
+  // package naming pictures that are not there.
+  const SaveTarget target = app_state_.save_target();
+  const std::filesystem::path picture_folder = target.save_folder + target.save_base_name;
+  std::error_code error;
+  const bool picture_folder_created = std::filesystem::create_directory(picture_folder, error);
+  if (!std::filesystem::is_directory(picture_folder, error)) {
+    if (callbacks_.on_message) {
+      callbacks_.on_message(package_text::PictureFolderRefusal(picture_folder.string()));
+    }
+    return false;
+  }
 
-  store_.DeleteRowsIf([](const ItemEntry& entry) { return entry.item_id.empty(); });
+  // A list file edited by hand may hold an item twice: only its first row is copied.
+  std::unordered_set<std::string> listed;
+  store_.DeleteRowsIf([&listed](const ItemEntry& entry) {
+    return entry.item_id.empty() || !listed.insert(entry.item_id).second;
+  });
   // Only the rows this job copies may leave the list at its end.
   for (const int row : store_.SelectedRows()) store_.SelectRow(row, false);
   const int total = store_.RowCount();
@@ -56,7 +81,6 @@ bool GenerationJob::StartJob() {
 
   // The workers of the last job have left their loops; this only waits for their threads' ends.
   workers_.clear();
-  const SaveTarget target = app_state_.save_target();
   {
     std::lock_guard lock(mutex_);
     phase_ = Phase::kRunning;
@@ -71,15 +95,13 @@ bool GenerationJob::StartJob() {
     rows_.clear();
     save_path_ = save_path;
     save_target_ = target;
+    picture_folder_created_ = picture_folder_created;
     stop_source_ = std::stop_source();
   }
   {
     std::lock_guard lock(pause_mutex_);
     paused_ = false;
   }
-
-  std::error_code ignored;
-  std::filesystem::create_directory(target.save_folder + target.save_base_name, ignored);
 
   SetRunning(true);
   const std::stop_token stop = stop_source_.get_token();
@@ -169,9 +191,9 @@ void GenerationJob::RunWorker(int worker_number, std::stop_token stop) {
     bool added = false;
     JobProgress now;
     {
-      const int layout = settings_.package_format() == 4 ? 4 : 5;
+      const PackageFormat format = settings_.package_format();
       const std::string package_row =
-          record.title.empty() ? "" : FormatRow(record, layout, services_.tmall_page_host);
+          record.title.empty() ? "" : FormatRow(record, format, services_.tmall_page_host);
       std::lock_guard lock(mutex_);
       if (phase_ != Phase::kRunning) break;
       if (!package_row.empty()) {
@@ -231,22 +253,36 @@ void GenerationJob::FinishStoppedJob(bool write_finished) {
 void GenerationJob::WriteAndConclude() {
   std::string rows;
   std::string save_path;
+  std::filesystem::path picture_folder;
+  bool picture_folder_created = false;
   JobTotals totals;
   {
     std::lock_guard lock(mutex_);
     rows = rows_;
     save_path = save_path_;
+    picture_folder = save_target_.save_folder + save_target_.save_base_name;
+    picture_folder_created = picture_folder_created_;
     totals = {total_, successes_, failures_, false};
   }
-  const int layout = settings_.package_format() == 4 ? 4 : 5;
-  std::string failure_reason;
-  totals.written = WritePackage(rows, layout, save_path, failure_reason);
+  WriteResult written;
+  if (totals.successes == 0) {
+    // A package of the header alone would replace whatever is at the save path (perhaps an
+    // earlier package) with nothing.
+    log_.AppendRecord(package_text::kNothingCopied);
+    if (picture_folder_created) {
+      std::error_code kept;  // a folder that is not empty stays
+      std::filesystem::remove(picture_folder, kept);
+    }
+  } else {
+    written = WritePackage(rows, settings_.package_format(), save_path);
+  }
+  totals.written = written.ok;
   if (totals.written) {
     log_.AppendRecord(package_text::kPackageWritten);
     store_.DeleteSelectedRows();
-  } else {
+  } else if (totals.successes > 0) {
     // The rows stay in the list, so the user loses nothing to a file that is not there.
-    log_.AppendRecord(std::string(package_text::kPackageWriteFailed) + failure_reason + "\r\n");
+    log_.AppendRecord(std::string(package_text::kPackageWriteFailed) + written.reason + "\r\n");
   }
   {
     std::lock_guard lock(mutex_);

@@ -110,6 +110,17 @@ inline constexpr const char* kEmptySavePath = "请检查保存的文件名是否
 inline constexpr const char* kTooManyRows =
     "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！";
 
+// Refusals of a job whose package would be wrong; each is a message box's text, and nothing has
+// been written when it shows.
+inline constexpr const char* kBadPricePercent =
+    "价格调整的百分比必须是大于0的数字，请在设置中改正后再生成数据包！";
+inline constexpr const char* kBadStockValue =
+    "统一库存的数量必须是0或正整数，请在设置中改正后再生成数据包！";
+inline std::string PictureFolderRefusal(const std::string& folder) {
+  return "无法创建数据包的图片文件夹（同名的文件已存在，或没有写入权限），请更换保存路径：" +
+         folder;
+}
+
 inline constexpr const char* kPauseCaption = "暂停";
 inline constexpr const char* kResumeCaption = "继续";
 
@@ -127,6 +138,8 @@ inline constexpr const char* kWhyFailedButton = "点击查看为什么会失败�
 
 inline constexpr const char* kPackageWritten = " 文件写成功！\r\n";
 inline constexpr const char* kPackageWriteFailed = "  文件写入失败！";
+// No item was copied: no package is written, so a file at the save path stays as it was.
+inline constexpr const char* kNothingCopied = "  没有复制成功的宝贝，未生成数据包文件！\r\n";
 
 // The operation-record lines of the job; n is the worker, r its row, counters in decimal.
 inline std::string CleanUpLine(int row_count) {

@@ -1,16 +1,9 @@
 #include "package/package_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <filesystem>
-#include <random>
-#include <system_error>
 
 #include "net/encoding.h"
+#include "net/file_writer.h"
 #include "net/text.h"
 #include "package/messages.h"
 
@@ -209,100 +202,24 @@ std::string Row5x(const ItemRecord& record) {
       .Finish();
 }
 
-std::string ErrorText(int error_number) { return std::generic_category().message(error_number); }
-
-// Creates a file of a fresh name beside `target`, readable as any new file would be. The name
-// is short of its own, so a target whose name is as long as names may be still gets one.
-int CreateTemporaryBeside(const std::string& target, std::string& temporary,
-                          std::string& failure_reason) {
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = folder + ".package" + std::to_string(random() % 1000000) + ".tmp";
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor >= 0) return descriptor;
-    if (errno != EEXIST) {
-      failure_reason = ErrorText(errno);
-      return -1;
-    }
-  }
-  failure_reason = ErrorText(EEXIST);
-  return -1;
-}
-
-// A link is followed, so the file it points at is replaced and the link stays.
-std::string FileToReplace(const std::string& save_path) {
-  std::error_code error;
-  if (!std::filesystem::is_symlink(save_path, error)) return save_path;
-  const std::filesystem::path resolved = std::filesystem::weakly_canonical(save_path, error);
-  return error ? save_path : resolved.string();
-}
-
-// The new file takes over the permissions of the one it replaces, where the file system keeps
-// permissions at all; a package is never refused for them.
-void KeepPermissions(int descriptor, const std::string& target) {
-  struct stat existing {};
-  if (::stat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) return;
-  static_cast<void>(::fchmod(descriptor, existing.st_mode & 07777));
-}
-
-bool WriteAll(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 }  // namespace
 
-std::string PackageHeader(int layout) {
-  return std::string(layout == 4 ? package_text::kHeader4x : package_text::kHeader5x);
+std::string PackageHeader(PackageFormat format) {
+  return std::string(format == PackageFormat::k4x ? package_text::kHeader4x
+                                                  : package_text::kHeader5x);
 }
 
-std::string FormatRow(const ItemRecord& record, int layout, std::string_view tmall_page_host) {
-  return layout == 4 ? Row4x(record, tmall_page_host) : Row5x(record);
+std::string FormatRow(const ItemRecord& record, PackageFormat format,
+                      std::string_view tmall_page_host) {
+  return format == PackageFormat::k4x ? Row4x(record, tmall_page_host) : Row5x(record);
 }
 
-bool WritePackage(const std::string& rows, int layout, const std::string& save_path,
-                  std::string& failure_reason) {
-  failure_reason.clear();
-  if (save_path.empty()) {
-    failure_reason = ErrorText(ENOENT);
-    return false;
-  }
-  const Bytes bytes =
-      Utf8ToGbk(PackageHeader(layout) + ReplaceAll(rows, kQuotePlaceholder, kQuote));
-
-  // Written beside the target and renamed over it, so a failed write leaves the previous file
-  // as it was rather than half a package.
-  const std::string target = FileToReplace(save_path);
-  std::string temporary;
-  const int descriptor = CreateTemporaryBeside(target, temporary, failure_reason);
-  if (descriptor < 0) return false;
-  KeepPermissions(descriptor, target);
-  bool written = WriteAll(descriptor, bytes) && ::fsync(descriptor) == 0;
-  if (!written) failure_reason = ErrorText(errno);
-  if (::close(descriptor) != 0 && written) {
-    written = false;
-    failure_reason = ErrorText(errno);
-  }
-  if (written && ::rename(temporary.c_str(), target.c_str()) != 0) {
-    written = false;
-    failure_reason = ErrorText(errno);
-  }
-  if (!written) ::unlink(temporary.c_str());
-  return written;
-}
-
-bool WritePackage(const std::string& rows, int layout, const std::string& save_path) {
-  std::string ignored;
-  return WritePackage(rows, layout, save_path, ignored);
+WriteResult WritePackage(const std::string& rows, PackageFormat format,
+                         const std::string& save_path) {
+  // A package is fsynced and renamed into place, so a failed write leaves the previous file as
+  // it was rather than half a package; a link at the save path stays a link.
+  return WriteFileAtomically(
+      save_path, Utf8ToGbk(PackageHeader(format) + ReplaceAll(rows, kQuotePlaceholder, kQuote)));
 }
 
 }  // namespace pelmora

@@ -1,21 +1,17 @@
 #include "package/picture_downloader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
 #include "net/clock.h"
 #include "net/digest.h"
+#include "net/file_writer.h"
 #include "net/text.h"
 #include "package/messages.h"
 #include "text/regex_helper.h"
@@ -85,37 +81,35 @@ std::string PictureFolder(const SaveTarget& target) {
   return error ? folder : absolute.string();
 }
 
-bool WriteAll(int descriptor, const Bytes& data) {
-  std::size_t written = 0;
-  while (written < data.size()) {
-    const ssize_t count = write(descriptor, data.data() + written, data.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    written += static_cast<std::size_t>(count);
-  }
-  return true;
+// Pictures are written straight into their final name: a part file and a rename cost about as
+// much again as the write itself (bench/pictures_bench, BM_StorePictures), and they protect
+// nothing that a new name needs. A half-written picture under a new name is never seen: no
+// package names it unless the job wrote its package, and a failed write removes it.
+//
+// A description picture's name comes from its address, so an item of the same title, or an
+// earlier job whose package names that file, may have written it already: that one is replaced
+// through a part file and a rename, so nobody sees half a picture. It is not flushed to the disk:
+// a picture that did not survive a crash is fetched again by the next job.
+bool WriteDescriptionPicture(const std::string& path, const Bytes& data) {
+  const WriteResult written = WriteNewFile(path, data);
+  if (written.ok || written.error_number != EEXIST) return written.ok;
+  return WriteFileAtomically(path, data, {.sync = false, .keep_permissions = false}).ok;
 }
 
-// Written beside the target and renamed over it: a second worker writing the same picture, or a
-// reader, never sees part of a file, and a failed write leaves nothing behind.
-bool WriteWholeFile(const std::string& path, const Bytes& data) {
-  // Started at random so that two programs writing into one folder do not meet either.
-  static std::atomic<unsigned long long> next_part{std::random_device()()};
-  const std::string part = path + ".part" + std::to_string(next_part++);
-  const int descriptor = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (descriptor < 0) return false;
-  const bool written = WriteAll(descriptor, data);
-  if (close(descriptor) != 0 || !written || rename(part.c_str(), path.c_str()) != 0) {
-    unlink(part.c_str());
-    return false;
-  }
-  return true;
+// A main or property picture's name is handed out once per job and holds the time it was made,
+// so it is never in use.
+bool WriteListedPicture(const std::string& path, const Bytes& data) {
+  return WriteNewFile(path, data).ok;
 }
 
 bool IsWebAddress(std::string_view address) {
   const std::string scheme = ToLowerAscii(address.substr(0, 8));
   return scheme.starts_with("http://") || scheme == "https://";
 }
+
+// An answer is a picture only when it arrived whole with a 2xx status: an error page or a broken
+// transfer gives no bytes, so it fails the picture test and takes the failure path.
+Bytes PictureBytes(FetchResult answer) { return answer.ok() ? std::move(answer.body) : Bytes{}; }
 
 struct DescriptionPicture {
   Bytes data;
@@ -131,10 +125,10 @@ DescriptionPicture FetchDescriptionPicture(const std::string& address_part,
   const std::string address = "http://" + ReplaceAll(address_part, "amp;", "");
   const std::string stem = Md5Text(address_part, true) + ".";
   DescriptionPicture picture;
-  picture.data = requester.Request(address, stop);
+  picture.data = PictureBytes(requester.Get(address, stop));
   picture.name = stem + DetectPictureType(picture.data);
   if (picture.name.size() > kRecognisedNameLength) {
-    picture.data = fetcher.Fetch(address, stop);
+    picture.data = PictureBytes(fetcher.Get(address, stop));
     picture.name = stem + DetectPictureType(picture.data);
   }
   return picture;
@@ -158,16 +152,16 @@ bool StoreDescriptionPicture(const ItemDownload& item, const std::string& addres
       FetchDescriptionPicture(address_part, item.requester, item.fetcher, item.stop);
   if (IsFailedPicture(picture.data)) return false;
   const std::string local_path = item_folder + "/" + picture.name;
-  if (!WriteWholeFile(local_path, picture.data)) return false;
+  if (!WriteDescriptionPicture(local_path, picture.data)) return false;
   text = ReplaceAllIgnoreCase(text, "http://" + address_part, pass.reference_prefix + local_path);
   return true;
 }
 
 // Downloads the addresses the pass finds in the text as it stands now. False when stopped.
-bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass, int picture_mode,
-                        int failure_policy, RegexHelper& regex, const std::string& title,
-                        const std::string& picture_folder, std::optional<std::string>& item_folder,
-                        std::string& text) {
+bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass,
+                        PictureMode picture_mode, FailurePolicy failure_policy, RegexHelper& regex,
+                        const std::string& title, const std::string& picture_folder,
+                        std::optional<std::string>& item_folder, std::string& text) {
   const int count = regex.Execute(text);
   if (count > 0 && !item_folder) {
     item_folder = picture_folder + "/" + ItemFolderName(title);
@@ -180,7 +174,8 @@ bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass, i
     // A bare "http://" names no picture, and rewriting or removing it everywhere would take the
     // scheme off every other address in the text.
     if (address_part.empty()) continue;
-    if (picture_mode == 2 && address_part.find("taobao") == std::string::npos) {
+    if (picture_mode == PictureMode::kSpaceOnly &&
+        address_part.find("taobao") == std::string::npos) {
       item.log.AppendRecord(package_text::DescriptionSkipped(item.progress, k, count));
       continue;
     }
@@ -189,10 +184,10 @@ bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass, i
     if (item.stop.stop_requested()) return false;  // cancelled, not failed
 
     const std::string remote = "http://" + address_part;
-    if (failure_policy == 2) {
+    if (failure_policy == FailurePolicy::kDelete) {
       text = ReplaceAllIgnoreCase(text, remote, "");
       item.log.AppendRecord(package_text::DescriptionDeleted(item.progress, k, count));
-    } else if (failure_policy == 3) {
+    } else if (failure_policy == FailurePolicy::kRetryThenDelete) {
       item.log.AppendRecord(package_text::DescriptionRetrying(item.progress, k, count));
       if (StoreDescriptionPicture(item, address_part, *item_folder, pass, text)) continue;
       text = ReplaceAllIgnoreCase(text, remote, "");
@@ -219,15 +214,15 @@ bool DownloadListedPictures(const ItemDownload& item, const XmlDocument& documen
     const std::string name = new_name();
     const std::string address =
         document.GetText(std::string(list) + "/@" + std::to_string(i) + "/url");
-    Bytes data = item.fetcher.Fetch(address, item.stop);
+    Bytes data = PictureBytes(item.fetcher.Get(address, item.stop));
     if (item.stop.stop_requested()) return false;  // cancelled, not failed
     // The requester also reads file:// addresses; an answer must not reach the local disk.
     if (IsFailedPicture(data) && IsWebAddress(address)) {
-      data = item.requester.Request(address, item.stop);
+      data = PictureBytes(item.requester.Get(address, item.stop));
     }
     std::string path = picture_folder;
     path.append("/").append(name).append(".tbi");
-    if (IsFailedPicture(data) || !WriteWholeFile(path, data)) {
+    if (IsFailedPicture(data) || !WriteListedPicture(path, data)) {
       item.log.AppendRecord(package_text::ListFailed(i, count, kind));
       continue;
     }
@@ -263,9 +258,9 @@ void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecor
   const ItemDownload item{requester_, fetcher_, log_, progress, stop};
   const std::string picture_folder = PictureFolder(target);
 
-  const int picture_mode = settings_.picture_mode();
-  if (picture_mode == 1 || picture_mode == 2) {
-    const int failure_policy = settings_.failure_policy();
+  const PictureMode picture_mode = settings_.picture_mode();
+  if (picture_mode != PictureMode::kNone) {
+    const FailurePolicy failure_policy = settings_.failure_policy();
     std::optional<std::string> item_folder;  // made when a pass first finds an address
     for (std::size_t i = 0; i < kDescriptionPasses.size(); ++i) {
       const DescriptionPass& pass = kDescriptionPasses[i];
@@ -279,7 +274,8 @@ void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecor
   record.pictures.clear();
   const auto new_name = [&] { return NewPictureName(record); };
   const auto main_entry = [&](const std::string& name, int i) {
-    return name + (settings_.package_format() == 4 ? ":0:" : ":1:") + std::to_string(i - 1) + ":|;";
+    return name + (settings_.package_format() == PackageFormat::k4x ? ":0:" : ":1:") +
+           std::to_string(i - 1) + ":|;";
   };
   if (!DownloadListedPictures(item, document, kMainPictureList, package_text::kMainPictures,
                               picture_folder, new_name, main_entry, record.pictures)) {

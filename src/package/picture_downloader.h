@@ -24,7 +24,8 @@ std::string DetectPictureType(const Bytes& data);
 bool IsFailedPicture(const Bytes& data);
 
 // Downloads one item's description, main and property pictures into the package's picture
-// folder. Shared by the five workers; each passes its own document. A main or
+// folder. An answer that did not arrive whole with a 2xx status is a failed picture, whatever its
+// bytes. Shared by the five workers; each passes its own document. A main or
 // property picture name it has handed out is never handed out again, so one job's pictures
 // never overwrite each other.
 class PictureDownloader {

@@ -20,6 +20,8 @@ using testing::ReadFile;
 using testing::TemporaryFolder;
 using testing::WriteFile;
 
+const char* Name(PackageFormat layout) { return layout == PackageFormat::k4x ? "4.x" : "5.x"; }
+
 constexpr std::string_view kTmallHost = "detail.tmall.com";
 
 std::filesystem::path DataFile(const std::string& name) {
@@ -62,13 +64,13 @@ ItemRecord SampleRecord() {
 }
 
 // The row as the package file holds it, read back as one CSV record.
-std::vector<std::string> ParsedRow(const ItemRecord& record, int layout) {
+std::vector<std::string> ParsedRow(const ItemRecord& record, PackageFormat layout) {
   const std::string row = FormatRow(record, layout, kTmallHost);
   EXPECT_TRUE(row.ends_with("\r\n"));
   return CsvFields(ReplaceAll(row, kQuotePlaceholder, "\""));
 }
 
-std::vector<std::string> HeaderNames(int layout) {
+std::vector<std::string> HeaderNames(PackageFormat layout) {
   const std::string header = PackageHeader(layout);
   const std::size_t last_line = header.rfind("\r\n", header.size() - 3);
   const std::size_t start = last_line == std::string::npos ? 0 : last_line + 2;
@@ -76,15 +78,15 @@ std::vector<std::string> HeaderNames(int layout) {
 }
 
 TEST(PackageHeaderTest, FourXIsOneLineOf46NamesWithAFinalSpace) {
-  const std::string header = PackageHeader(4);
+  const std::string header = PackageHeader(PackageFormat::k4x);
   EXPECT_TRUE(header.starts_with("宝贝名称,宝贝类目,店铺类目,"));
   EXPECT_TRUE(header.ends_with(",数字ID,宝贝链接 \r\n"));
   EXPECT_EQ(header.find("\r\n"), header.size() - 2);
-  EXPECT_EQ(HeaderNames(4).size(), 46U);
+  EXPECT_EQ(HeaderNames(PackageFormat::k4x).size(), 46U);
 }
 
 TEST(PackageHeaderTest, FiveXIsThreeLinesOf48Fields) {
-  const std::string header = PackageHeader(5);
+  const std::string header = PackageHeader(PackageFormat::k5x);
   const std::string version = "version 1.00" + std::string(47, ',') + "\r\n";
   ASSERT_TRUE(header.starts_with(version));
   const std::string names =
@@ -92,14 +94,14 @@ TEST(PackageHeaderTest, FiveXIsThreeLinesOf48Fields) {
   EXPECT_TRUE(names.starts_with("title,cid,seller_cids,stuff_status,"));
   EXPECT_TRUE(names.ends_with(",item_size,item_weight,wireless_desc"));
   EXPECT_EQ(CsvFields(names).size(), 48U);
-  EXPECT_EQ(HeaderNames(5).size(), 48U);
+  EXPECT_EQ(HeaderNames(PackageFormat::k5x).size(), 48U);
   EXPECT_TRUE(header.ends_with(",物流体积,物流重量,无线详情\r\n"));
 }
 
 TEST(FormatRowTest, ColumnCountsMatchTheHeaders) {
-  for (const int layout : {4, 5}) {
-    EXPECT_EQ(ParsedRow(SampleRecord(), layout).size(), HeaderNames(layout).size()) << layout;
-    EXPECT_EQ(ParsedRow(ItemRecord{}, layout).size(), HeaderNames(layout).size()) << layout;
+  for (const PackageFormat layout : {PackageFormat::k4x, PackageFormat::k5x}) {
+    EXPECT_EQ(ParsedRow(SampleRecord(), layout).size(), HeaderNames(layout).size()) << Name(layout);
+    EXPECT_EQ(ParsedRow(ItemRecord{}, layout).size(), HeaderNames(layout).size()) << Name(layout);
   }
 }
 
@@ -130,12 +132,12 @@ TEST(FormatRowTest, ColumnsUnderTheirHeaders) {
       {"EMS", "20", "20"},
       {"快递", "10", "10"},
   };
-  for (const int layout : {4, 5}) {
+  for (const PackageFormat layout : {PackageFormat::k4x, PackageFormat::k5x}) {
     std::vector<std::string> names = HeaderNames(layout);
     names.back() = Trim(names.back());
     const std::vector<std::string> fields = ParsedRow(SampleRecord(), layout);
     for (const Case& c : cases) {
-      const std::string& expected = layout == 4 ? c.in_4x : c.in_5x;
+      const std::string& expected = layout == PackageFormat::k4x ? c.in_4x : c.in_5x;
       const auto at = std::find(names.begin(), names.end(), c.header);
       if (expected == "-") {
         EXPECT_EQ(at, names.end()) << c.header;
@@ -143,14 +145,14 @@ TEST(FormatRowTest, ColumnsUnderTheirHeaders) {
       }
       ASSERT_NE(at, names.end()) << c.header;
       EXPECT_EQ(fields[static_cast<std::size_t>(at - names.begin())], expected)
-          << layout << " " << c.header;
+          << Name(layout) << " " << c.header;
     }
   }
 }
 
 TEST(FormatRowTest, QuotingDiffersWhereTheLayoutsSaySo) {
-  const std::string row4 = FormatRow(SampleRecord(), 4, kTmallHost);
-  const std::string row5 = FormatRow(SampleRecord(), 5, kTmallHost);
+  const std::string row4 = FormatRow(SampleRecord(), PackageFormat::k4x, kTmallHost);
+  const std::string row5 = FormatRow(SampleRecord(), PackageFormat::k5x, kTmallHost);
   EXPECT_TRUE(row4.starts_with(
       "|*|T \"\"1\"\"|*|,50010850,|*|,12,|*|,0,|*|浙江|*|,|*|杭州|*|,|*|1|*|,99,"));
   EXPECT_TRUE(
@@ -189,7 +191,7 @@ TEST(FormatRowTest, EveryRowStaysOneRecordWhateverTheValuesHold) {
        "c=\"/T\"1\"/a.jpg\""},
       {"description ending in half a placeholder", &ItemRecord::desc, "d|*", "d\""},
   };
-  for (const int layout : {4, 5}) {
+  for (const PackageFormat layout : {PackageFormat::k4x, PackageFormat::k5x}) {
     for (const Case& c : cases) {
       ItemRecord record = SampleRecord();
       record.*c.field = "MARK";
@@ -200,11 +202,11 @@ TEST(FormatRowTest, EveryRowStaysOneRecordWhateverTheValuesHold) {
 
       record.*c.field = c.value;
       const std::vector<std::string> fields = ParsedRow(record, layout);
-      ASSERT_EQ(fields.size(), plain.size()) << layout << " " << c.name;
-      EXPECT_EQ(fields[column], c.read_back) << layout << " " << c.name;
+      ASSERT_EQ(fields.size(), plain.size()) << Name(layout) << " " << c.name;
+      EXPECT_EQ(fields[column], c.read_back) << Name(layout) << " " << c.name;
       for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i != column) {
-          EXPECT_EQ(fields[i], plain[i]) << layout << " " << c.name << " " << i;
+          EXPECT_EQ(fields[i], plain[i]) << Name(layout) << " " << c.name << " " << i;
         }
       }
     }
@@ -214,11 +216,12 @@ TEST(FormatRowTest, EveryRowStaysOneRecordWhateverTheValuesHold) {
 TEST(WritePackageTest, MatchesTheGoldenFiles) {
   struct Case {
     std::string golden;
-    int layout;
+    PackageFormat layout;
     bool with_row;
   };
-  const std::vector<Case> cases = {
-      {"package_4x.csv", 4, true}, {"package_5x.csv", 5, true}, {"empty_5x.csv", 5, false}};
+  const std::vector<Case> cases = {{"package_4x.csv", PackageFormat::k4x, true},
+                                   {"package_5x.csv", PackageFormat::k5x, true},
+                                   {"empty_5x.csv", PackageFormat::k5x, false}};
   TemporaryFolder folder;
   for (const Case& c : cases) {
     const std::string path = (folder / c.golden).string();
@@ -237,10 +240,11 @@ TEST(WritePackageTest, RowsInGbkWithCrLfInTheirOrder) {
   first.title = "浙江😀";
   ItemRecord second;
   second.title = "杭州";
-  const std::string rows = FormatRow(first, 5, kTmallHost) + FormatRow(second, 5, kTmallHost);
-  ASSERT_TRUE(WritePackage(rows, 5, path));
+  const std::string rows = FormatRow(first, PackageFormat::k5x, kTmallHost) +
+                           FormatRow(second, PackageFormat::k5x, kTmallHost);
+  ASSERT_TRUE(WritePackage(rows, PackageFormat::k5x, path));
   const std::string bytes = ReadFile(path);
-  const std::string header = Utf8ToGbk(PackageHeader(5));
+  const std::string header = Utf8ToGbk(PackageHeader(PackageFormat::k5x));
   ASSERT_TRUE(bytes.starts_with(header));
   // 浙江 and 杭州 in GBK; the emoji has no GBK form.
   EXPECT_TRUE(bytes.substr(header.size()).starts_with("\"\xD5\xE3\xBD\xAD?\","));
@@ -261,8 +265,8 @@ TEST(WritePackageTest, ReplacesAnExistingFileAndLeavesNothingBeside) {
   TemporaryFolder folder;
   const std::filesystem::path path = folder / "package.csv";
   WriteFile(path, std::string(5000, 'x'));
-  ASSERT_TRUE(WritePackage("", 4, path.string()));
-  EXPECT_EQ(ReadFile(path), Utf8ToGbk(PackageHeader(4)));
+  ASSERT_TRUE(WritePackage("", PackageFormat::k4x, path.string()));
+  EXPECT_EQ(ReadFile(path), Utf8ToGbk(PackageHeader(PackageFormat::k4x)));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
                           std::filesystem::directory_iterator()),
             1);
@@ -274,8 +278,8 @@ TEST(WritePackageTest, AReplacedFileKeepsItsPermissions) {
   WriteFile(path, "old");
   using std::filesystem::perms;
   std::filesystem::permissions(path, perms::owner_read | perms::owner_write);
-  ASSERT_TRUE(WritePackage("", 5, path.string()));
-  EXPECT_EQ(ReadFile(path), Utf8ToGbk(PackageHeader(5)));
+  ASSERT_TRUE(WritePackage("", PackageFormat::k5x, path.string()));
+  EXPECT_EQ(ReadFile(path), Utf8ToGbk(PackageHeader(PackageFormat::k5x)));
   EXPECT_EQ(std::filesystem::status(path).permissions(), perms::owner_read | perms::owner_write);
 }
 
@@ -286,9 +290,9 @@ TEST(WritePackageTest, ALinkedPathWritesTheFileItPointsAt) {
   const std::filesystem::path link = folder / "package.csv";
   WriteFile(target, "old");
   std::filesystem::create_symlink(target, link);
-  ASSERT_TRUE(WritePackage("", 4, link.string()));
+  ASSERT_TRUE(WritePackage("", PackageFormat::k4x, link.string()));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(ReadFile(target), Utf8ToGbk(PackageHeader(4)));
+  EXPECT_EQ(ReadFile(target), Utf8ToGbk(PackageHeader(PackageFormat::k4x)));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "real"),
                           std::filesystem::directory_iterator()),
             1);
@@ -302,9 +306,9 @@ TEST(WritePackageTest, ANameAsLongAsTheFileSystemAllowsIsWritten) {
   name += "ab.csv";
   ASSERT_EQ(name.size(), 255U);
   const std::filesystem::path path = folder / name;
-  std::string reason;
-  ASSERT_TRUE(WritePackage("", 4, path.string(), reason)) << reason;
-  EXPECT_EQ(ReadFile(path), Utf8ToGbk(PackageHeader(4)));
+  const WriteResult result = WritePackage("", PackageFormat::k4x, path.string());
+  ASSERT_TRUE(result) << result.reason;
+  EXPECT_EQ(ReadFile(path), Utf8ToGbk(PackageHeader(PackageFormat::k4x)));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
                           std::filesystem::directory_iterator()),
             1);
@@ -320,10 +324,9 @@ TEST(WritePackageTest, UnwritableTargetsGiveFalseWithAReason) {
       "",
   };
   for (const std::string& target : targets) {
-    std::string reason;
-    EXPECT_FALSE(WritePackage("|*|row|*|\r\n", 5, target, reason)) << target;
-    EXPECT_FALSE(reason.empty()) << target;
-    EXPECT_FALSE(WritePackage("", 4, target)) << target;
+    const WriteResult result = WritePackage("|*|row|*|\r\n", PackageFormat::k5x, target);
+    EXPECT_FALSE(result) << target;
+    EXPECT_FALSE(result.reason.empty()) << target;
   }
   EXPECT_TRUE(std::filesystem::is_directory(folder / "a folder"));
   EXPECT_EQ(ReadFile(folder / "a folder" / "kept.txt"), "kept");

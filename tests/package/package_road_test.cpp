@@ -44,7 +44,7 @@ std::string QuotedTitleAnswer(const std::string& picture_base) {
          "</wireless_desc></item></item_get_response>";
 }
 
-class PackageRoadTest : public ::testing::TestWithParam<int> {
+class PackageRoadTest : public ::testing::TestWithParam<PackageFormat> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sandbox_.Start());
@@ -52,10 +52,10 @@ class PackageRoadTest : public ::testing::TestWithParam<int> {
     ASSERT_TRUE(file.Write("DL_PIC", "download", "真"));
     ASSERT_TRUE(file.Write("DL_PIC", "taobao_only", "假"));
     ASSERT_TRUE(file.Write("DL_PIC", "fall", "2"));
-    ASSERT_TRUE(file.Write("SAVE", "type", std::to_string(GetParam())));
+    ASSERT_TRUE(file.Write("SAVE", "type", GetParam() == PackageFormat::k4x ? "4" : "5"));
     settings_.Load(file);
     SettingsControls controls = settings_.Controls();
-    controls.package_4x = GetParam() == 4;
+    controls.package_4x = GetParam() == PackageFormat::k4x;
     settings_.SetControls(controls);
   }
 
@@ -66,7 +66,7 @@ class PackageRoadTest : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(PackageRoadTest, EveryRowOfTheFileReadsBackWhole) {
-  const int layout = GetParam();
+  const PackageFormat layout = GetParam();
   std::vector<std::pair<std::string, std::string>> answers;  // item number, answer
   for (const CatalogueItem& item : sandbox_.GetCatalogue().Shops().front().items) {
     if (answers.size() == kItems) break;
@@ -95,22 +95,23 @@ TEST_P(PackageRoadTest, EveryRowOfTheFileReadsBackWhole) {
   ASSERT_TRUE(WritePackage(rows, layout, save_path));
 
   const std::vector<CsvRecord> file = CsvRecords(GbkToUtf8(ReadFile(save_path)));
-  const std::size_t header_lines = layout == 4 ? 1 : 3;
+  const std::size_t header_lines = layout == PackageFormat::k4x ? 1 : 3;
   ASSERT_EQ(file.size(), header_lines + records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
     const CsvRecord& row = file[header_lines + i];
-    ASSERT_EQ(row.size(), layout == 4 ? 46U : 48U) << records[i].title;
+    ASSERT_EQ(row.size(), layout == PackageFormat::k4x ? 46U : 48U) << records[i].title;
     EXPECT_EQ(row[0], KeepGbkCharacters(records[i].title));
-    const std::string& desc = row[layout == 4 ? 24 : 20];
+    const std::string& desc = row[layout == PackageFormat::k4x ? 24 : 20];
     EXPECT_NE(desc.find("src=\"file://"), std::string::npos) << desc;
   }
   const CsvRecord& quoted_title = file.back();
   EXPECT_EQ(quoted_title[0], "Coat \"Winter\" 2014");
-  const std::string& desc = quoted_title[layout == 4 ? 24 : 20];
+  const std::string& desc = quoted_title[layout == PackageFormat::k4x ? 24 : 20];
   EXPECT_NE(desc.find("src=\"\" /"), std::string::npos) << desc;  // the missing picture removed
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, PackageRoadTest, ::testing::Values(4, 5));
+INSTANTIATE_TEST_SUITE_P(Layouts, PackageRoadTest,
+                         ::testing::Values(PackageFormat::k4x, PackageFormat::k5x));
 
 }  // namespace
 }  // namespace pelmora

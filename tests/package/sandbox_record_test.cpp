@@ -58,11 +58,12 @@ TEST(SandboxRecordTest, EveryItemGivesWholeRowsInBothLayouts) {
       EXPECT_NE(record.desc.find("c=\"\"http://"), std::string::npos) << record.desc;
       EXPECT_EQ(Count(record.wireless_desc, "<img>http://"), shape.wireless_picture_count);
 
-      for (const int layout : {4, 5}) {
+      for (const PackageFormat layout : {PackageFormat::k4x, PackageFormat::k5x}) {
         const std::string row = FormatRow(record, layout, "127.0.0.1:2");
         ASSERT_TRUE(row.ends_with("\r\n"));
         const std::vector<std::string> fields = CsvFields(ReplaceAll(row, kQuotePlaceholder, "\""));
-        ASSERT_EQ(fields.size(), layout == 4 ? 46U : 48U) << item.item_id << " " << row;
+        ASSERT_EQ(fields.size(), layout == PackageFormat::k4x ? 46U : 48U)
+            << item.item_id << " " << row;
         EXPECT_EQ(fields[0], record.title);
       }
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/model/ini_file.h"
 
@@ -37,6 +38,17 @@ struct SettingsControls {
   friend bool operator==(const SettingsControls&, const SettingsControls&) = default;
 };
 
+// Which description pictures are downloaded.
+enum class PictureMode { kNone, kAll, kSpaceOnly };
+
+// What becomes of a description picture whose download failed: kept as the remote address,
+// deleted from the text, or downloaded once more and deleted if that fails too. kUnset until a
+// load or save has set it.
+enum class FailurePolicy { kUnset, kKeep, kDelete, kRetryThenDelete };
+
+// Taobao Assistant 4.x or 5.x; kUnset before the options are loaded.
+enum class PackageFormat { kUnset, k4x, k5x };
+
 enum class SaveOutcome {
   kSaved,            // "已经保存！"
   kNoFailureChoice,  // "请设置图片下载失败处理方式"; the keys written before stay written
@@ -50,21 +62,21 @@ class Settings {
   SettingsControls Controls() const;
   void SetControls(const SettingsControls& controls);
 
-  int picture_mode() const;    // 0 none, 1 all description pictures, 2 marketplace space only
-  int failure_policy() const;  // 1, 2, 3; 0 before any load or save that set it
-  int package_format() const;  // 4 or 5; 0 before the load
+  PictureMode picture_mode() const;
+  FailurePolicy failure_policy() const;
+  PackageFormat package_format() const;
 
   // Reads options.ini into the controls; a missing file or key gives the defaults.
   void Load(const IniFile& file);
-  // Writes the controls into options.ini, creating its folder when it is missing.
+  // Writes the controls into options.ini in one write, creating its folder when it is missing.
   SaveOutcome Save(const IniFile& file);
 
  private:
   mutable std::mutex mutex_;
   SettingsControls controls_;
-  int picture_mode_ = 0;
-  int failure_policy_ = 0;
-  int package_format_ = 0;
+  PictureMode picture_mode_ = PictureMode::kNone;
+  FailurePolicy failure_policy_ = FailurePolicy::kUnset;
+  PackageFormat package_format_ = PackageFormat::kUnset;
 };
 
 }  // namespace pelmora

@@ -33,9 +33,9 @@ TEST_F(SettingsTest, NoFileGivesTheDefaults) {
   EXPECT_EQ(c.price_percent, "");
   EXPECT_EQ(c.price_decimals, "");
   EXPECT_EQ(c.stock_value, "");
-  EXPECT_EQ(settings_.picture_mode(), 1);
-  EXPECT_EQ(settings_.failure_policy(), 3);
-  EXPECT_EQ(settings_.package_format(), 5);
+  EXPECT_EQ(settings_.picture_mode(), PictureMode::kAll);
+  EXPECT_EQ(settings_.failure_policy(), FailurePolicy::kRetryThenDelete);
+  EXPECT_EQ(settings_.package_format(), PackageFormat::k5x);
 }
 
 TEST_F(SettingsTest, SpaceOnlyWithoutDownloadIsModeTwoAndDisabled) {
@@ -45,19 +45,23 @@ TEST_F(SettingsTest, SpaceOnlyWithoutDownloadIsModeTwoAndDisabled) {
   EXPECT_FALSE(c.download_pictures);
   EXPECT_TRUE(c.taobao_space_only);
   EXPECT_FALSE(c.taobao_space_only_enabled);
-  EXPECT_EQ(settings_.picture_mode(), 2);
+  EXPECT_EQ(settings_.picture_mode(), PictureMode::kSpaceOnly);
   EXPECT_TRUE(c.package_4x);
-  EXPECT_EQ(settings_.package_format(), 4);
+  EXPECT_EQ(settings_.package_format(), PackageFormat::k4x);
 }
 
 TEST_F(SettingsTest, FallCodes) {
   struct Case {
     const char* fall;
     int choice;
-    int policy;
+    FailurePolicy policy;
   };
   // An unknown code leaves both as they were: no entry and policy 0 right after start.
-  const Case cases[] = {{"1", 0, 1}, {"2", 1, 2}, {"3", 2, 3}, {"", 2, 3}, {"7", -1, 0}};
+  const Case cases[] = {{"1", 0, FailurePolicy::kKeep},
+                        {"2", 1, FailurePolicy::kDelete},
+                        {"3", 2, FailurePolicy::kRetryThenDelete},
+                        {"", 2, FailurePolicy::kRetryThenDelete},
+                        {"7", -1, FailurePolicy::kUnset}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fall);
     WriteOptions(std::string("[DL_PIC]\nfall=") + c.fall + "\n");
@@ -94,9 +98,9 @@ TEST_F(SettingsTest, SaveThenLoadRoundTripsWithCrossedReplacementKeys) {
   c.package_4x = true;
   settings_.SetControls(c);
   EXPECT_EQ(settings_.Save(ini()), SaveOutcome::kSaved);  // the options folder is created
-  EXPECT_EQ(settings_.picture_mode(), 2);
-  EXPECT_EQ(settings_.failure_policy(), 1);
-  EXPECT_EQ(settings_.package_format(), 4);
+  EXPECT_EQ(settings_.picture_mode(), PictureMode::kSpaceOnly);
+  EXPECT_EQ(settings_.failure_policy(), FailurePolicy::kKeep);
+  EXPECT_EQ(settings_.package_format(), PackageFormat::k4x);
   EXPECT_NE(ReadFile(ini_path()).find("to3=aa"), std::string::npos);
   EXPECT_EQ(ini().Read("REPLACE", "to2"), "3");
   EXPECT_EQ(ini().Read("REPLACE", "2"), "二");

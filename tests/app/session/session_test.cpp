@@ -54,8 +54,8 @@ TEST_F(SessionTest, LoadsBothSettingsFilesAndSetsTheDefaultSavePath) {
   EXPECT_EQ(session.OptionsFile().path(), folder_ / "options/options.ini");
   EXPECT_EQ(session.services().provisioning_address, sandbox_.ProvisioningAddress());
   EXPECT_EQ(session.services().item_page_host, sandbox_.ItemPageHost());
-  EXPECT_EQ(session.settings().package_format(), 4);
-  EXPECT_EQ(session.settings().failure_policy(), 1);
+  EXPECT_EQ(session.settings().package_format(), PackageFormat::k4x);
+  EXPECT_EQ(session.settings().failure_policy(), FailurePolicy::kKeep);
   EXPECT_EQ(session.app_state().collection_mode(), CollectionMode::kNone);
 
   const std::string folder = folder_.path().string() + "/";
