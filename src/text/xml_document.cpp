@@ -49,8 +49,11 @@ bool IsBlank(std::string_view text) {
   return true;
 }
 
-bool StartsCdata(std::string_view data, std::size_t at) {
-  return at + 1 < data.size() && data[at + 1] == '!' && data.substr(at).starts_with(kCdataOpen);
+// Whether the "<" at `at` opens a CDATA section; most are followed by a name, which the second
+// byte tells at once.
+inline bool StartsCdata(std::string_view data, std::size_t at) {
+  return at + 1 < data.size() && data[at + 1] == '!' &&
+         data.compare(at, kCdataOpen.size(), kCdataOpen) == 0;
 }
 
 // memmem rather than std::string::find, which compares at every first character of the needle.
@@ -160,8 +163,15 @@ std::string CollapseAroundEquals(std::string_view body) {
 // Whether the end tag, with every blank, "/" and ">" removed, spells `name`, which holds none
 // of them (a name that does can never be closed).
 bool EndTagNames(std::string_view piece, std::string_view name) {
-  // Most end tags are "/" + name + ">", perhaps with blanks after.
-  if (piece.size() > name.size() && piece.substr(1, name.size()) == name &&
+  // Most end tags are "/" + name + ">", perhaps with blanks after. Names are short: a byte loop
+  // is cheaper than a call to memcmp.
+  const auto spelled_at_once = [&] {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      if (piece[i + 1] != name[i]) return false;
+    }
+    return true;
+  };
+  if (piece.size() > name.size() && spelled_at_once() &&
       std::all_of(piece.begin() + static_cast<std::ptrdiff_t>(name.size() + 1), piece.end(),
                   [](char c) { return (TagByte(c) & kDropped) != 0; })) {
     return true;
