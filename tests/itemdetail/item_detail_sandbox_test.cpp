@@ -323,13 +323,21 @@ TEST_F(ItemDetailSandboxTest, StopEndsTheRepeats) {
   sandbox_.SetFaults(faults);
   const ItemDetailClient client(pairs, services_, fetcher_, log_);
   std::stop_source stop;
-  std::jthread stopper([&stop] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::atomic<bool> returned = false;
+  std::chrono::steady_clock::time_point stopped;
+  std::jthread stopper([&] {
+    // Stopped once the request hangs in the sandbox.
+    while (ItemRequestCount() == 0 && !returned) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    stopped = std::chrono::steady_clock::now();
     stop.request_stop();
   });
-  const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(client.RequestItemDetail(ItemId(0), pairs[0], stop.get_token()), "");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  returned = true;
+  const auto ended = std::chrono::steady_clock::now();
+  stopper.join();
+  EXPECT_LT(ended - stopped, std::chrono::milliseconds(500));
   EXPECT_EQ(ItemRequestCount(), 1u);
 }
 
