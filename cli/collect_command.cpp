@@ -78,6 +78,19 @@ std::string CollectStatus(const CollectProgress& progress) {
          " items";
 }
 
+// At most kShownCharacters characters of a UTF-8 line, so a huge line does not flood the console.
+std::string Shortened(const std::string& line) {
+  constexpr int kShownCharacters = 80;
+  int characters = 0;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    // A byte that does not continue a character starts one.
+    if ((static_cast<unsigned char>(line[at]) & 0xC0) != 0x80 && ++characters > kShownCharacters) {
+      return line.substr(0, at) + "…";
+    }
+  }
+  return line;
+}
+
 bool CanWrite(const std::filesystem::path& path) {
   std::ofstream probe(path, std::ios::binary | std::ios::app);
   return static_cast<bool>(probe);
@@ -110,6 +123,14 @@ int RunCollect(const std::vector<std::string>& args, const GlobalOptions& option
     imported = ImportList(store, arguments->list);
     if (!imported) {
       std::cerr << "pelmora-cli: cannot read the list file " << arguments->list.string() << "\n";
+      return kExitFileError;
+    }
+    // Saving the list writes rows only: a line of anything else would be lost.
+    if (imported->stray_line_number > 0) {
+      std::cerr << "pelmora-cli: line " << imported->stray_line_number << " of the list file "
+                << arguments->list.string()
+                << " is not an item row (title||id||price||address); nothing was changed: "
+                << Shortened(imported->stray_line) << "\n";
       return kExitFileError;
     }
   }

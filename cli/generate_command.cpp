@@ -110,8 +110,18 @@ class JobStatus {
   JobProgress progress_;
 };
 
+// Whether the two names lead to one file, through links and "..", whether it exists yet or not.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error)) return true;
+  const std::filesystem::path first = std::filesystem::weakly_canonical(a, error);
+  if (error) return false;
+  const std::filesystem::path second = std::filesystem::weakly_canonical(b, error);
+  return !error && first == second;
+}
+
 int Usage() {
-  std::cerr << kGenerateUsage;
+  std::cerr << cli_text::kGenerateUsage;
   return kExitBadArguments;
 }
 
@@ -155,8 +165,13 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
       return kExitBadArguments;
     }
     if (!std::filesystem::is_directory(chosen->target.save_folder, error)) {
-      std::cerr << kNoPackageFolder;
+      std::cerr << cli_text::kNoPackageFolder;
       return kExitFileError;
+    }
+    // The remaining rows written over the package would leave no package at all.
+    if (arguments->remaining && SameFile(*arguments->remaining, chosen->path)) {
+      std::cerr << cli_text::kRemainingIsPackage;
+      return kExitBadArguments;
     }
   }
 
@@ -173,7 +188,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   const std::optional<std::filesystem::path> run_directory =
       ResolveRunDirectory(options.run_directory, options.executable_folder);
   if (!run_directory) {
-    std::cerr << kNoRunDirectory;
+    std::cerr << cli_text::kNoRunDirectory;
     return kExitFileError;
   }
   // Every record line is printed as it comes; none is needed afterwards.
@@ -182,10 +197,10 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
     case CredentialLoad::kLoaded:
       break;
     case CredentialLoad::kFailed:
-      std::cerr << kCredentialsFailed;
+      std::cerr << cli_text::kCredentialsFailed;
       return kExitFileError;
     case CredentialLoad::kInterrupted:
-      std::cerr << kInterruptedBeforeJob;
+      std::cerr << cli_text::kInterruptedBeforeJob;
       return kExitFileError;
   }
   const std::optional<ImportedList> imported = ImportList(session.store(), arguments->list);
@@ -224,7 +239,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   // the save path with an empty package.
   const timespec no_wait{0, 0};
   if (sigtimedwait(&interrupt, nullptr, &no_wait) == SIGINT) {
-    std::cerr << kInterruptedBeforeJob;
+    std::cerr << cli_text::kInterruptedBeforeJob;
     return kExitFileError;
   }
 
@@ -240,26 +255,29 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
         ++interrupts;
         // The first Ctrl-C keeps what is finished; a second one drops it.
         if (job->StopJob(interrupts == 1)) {
-          console.PrintLine(interrupts == 1 ? kStoppingWithWrite : kStoppingWithoutWrite);
+          console.PrintLine(interrupts == 1 ? cli_text::kStoppingWithWrite
+                                            : cli_text::kStoppingWithoutWrite);
         }
       }
       status.Tick();
     }
   }
   console.Finish(true);
-  if (!started && session.store().RowCount() == 0) std::cerr << kEmptyList;
+  if (!started && session.store().RowCount() == 0) std::cerr << cli_text::kEmptyList;
 
   int exit_code = kExitFileError;
   {
     std::lock_guard lock(totals_mutex);
     if (totals) {
-      std::cout << job_text::kTotalLabel << totals->total << "\n"
-                << job_text::kSuccessLabel << totals->successes << "\n"
-                << job_text::kFailureLabel << totals->failures << "\n";
+      std::cout << package_text::kTotalLabel << totals->total << "\n"
+                << package_text::kSuccessLabel << totals->successes << "\n"
+                << package_text::kFailureLabel << totals->failures << "\n";
       if (totals->written) exit_code = 0;
+      if (totals->successes == 0) std::cerr << cli_text::kNothingCopied;
     }
   }
-  if (arguments->remaining && !ExportList(session.store(), *arguments->remaining)) {
+  // The remaining rows are those of a job that ran; a job refused leaves every file alone.
+  if (started && arguments->remaining && !ExportList(session.store(), *arguments->remaining)) {
     std::cerr << listio_text::kExportFailed << "\n";
     exit_code = kExitFileError;
   }

@@ -23,8 +23,8 @@ std::string GatewayTimestamp(const ClockPieces& clock) {
 }
 
 std::string RecordLine(int worker_number, int list_position, const char* ending) {
-  return std::string(detail_text::kWorker) + std::to_string(worker_number) +
-         detail_text::kItemNumber + std::to_string(list_position) + ending;
+  return WorkerPrefix(worker_number) + itemdetail_text::kItemNumber +
+         std::to_string(list_position) + ending;
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ FetchResult ItemDetailClient::SendItemRequest(const std::string& item_id,
   }
   // Signed anew for each attempt: a repeat after a time-out carries the time it is sent at.
   const std::string address = BuildGatewayAddress(
-      pair, kItemMethod, {{"fields", detail_text::kItemFields}, {"num_iid", item_id}});
+      pair, kItemMethod, {{"fields", itemdetail_text::kItemFields}, {"num_iid", item_id}});
   if (address.empty()) return {};
   return fetcher_.Get(address, stop);
 }
@@ -124,10 +124,10 @@ void ItemDetailClient::FetchWithRotation(const std::string& item_id, int list_po
     advance();
     ++repeat_count;
     request();
-    log_.AppendRecord(RecordLine(worker_number, list_position, detail_text::kRetryEnding));
+    log_.AppendRecord(RecordLine(worker_number, list_position, itemdetail_text::kRetryEnding));
     if (repeat_count == pair_count) {
       credential_cursor = 0;
-      log_.AppendRecord(RecordLine(worker_number, list_position, detail_text::kGiveUpEnding));
+      log_.AppendRecord(RecordLine(worker_number, list_position, itemdetail_text::kGiveUpEnding));
       break;
     }
   }

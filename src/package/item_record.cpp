@@ -77,9 +77,8 @@ class ItemReader {
 
 std::string ProgressLine(const ItemProgress& progress, std::string_view middle,
                          std::string_view end) {
-  return std::string(package_messages::kWorker) + std::to_string(progress.worker_number) +
-         std::string(middle) + std::to_string(progress.row) + "/" + std::to_string(progress.total) +
-         std::string(end);
+  return WorkerPrefix(progress.worker_number) + std::string(middle) + std::to_string(progress.row) +
+         "/" + std::to_string(progress.total) + std::string(end);
 }
 
 constexpr std::array<TextReplacement, 8> kTitleSteps = {{{"&amp;", " "},
@@ -190,12 +189,11 @@ std::array<Replacement, 3> InDescriptionForm(std::array<Replacement, 3> replacem
 ItemRecord BuildItemRecord(const ItemProgress& progress, const std::string& item_id,
                            const XmlDocument& document, const Settings& settings,
                            ActivityLog& log) {
-  namespace messages = package_messages;
   const ItemReader reader(document);
   ItemRecord record;
   record.item_id = item_id;
 
-  log.AppendRecord(ProgressLine(progress, messages::kBasicStart, messages::kBasicStartEnd));
+  log.AppendRecord(ProgressLine(progress, package_text::kBasicStart, package_text::kBasicStartEnd));
   // One reading of the replacements serves the title and both descriptions.
   const std::array<Replacement, 3> replacements = settings.Controls().replacements;
   record.title = ApplyReplacements(CleanTitle(reader.Field("title")), replacements);
@@ -233,16 +231,16 @@ ItemRecord BuildItemRecord(const ItemProgress& progress, const std::string& item
   record.input_str = reader.Field("input_str");
   record.outer_id = reader.Field("outer_id");
   record.property_alias = reader.Field("property_alias") + ";";
-  log.AppendRecord(ProgressLine(progress, messages::kBasicDone, messages::kBasicDoneEnd));
+  log.AppendRecord(ProgressLine(progress, package_text::kBasicDone, package_text::kBasicDoneEnd));
   log.AppendRecord(
-      ProgressLine(progress, messages::kDescriptionStart, messages::kDescriptionStartEnd));
+      ProgressLine(progress, package_text::kDescriptionStart, package_text::kDescriptionStartEnd));
 
   const std::array<Replacement, 3> description_replacements = InDescriptionForm(replacements);
   record.desc = ApplyReplacements(CleanDescription(reader.Field("desc")), description_replacements);
   record.wireless_desc = ApplyReplacements(CleanMobileDescription(reader.Field("wireless_desc")),
                                            description_replacements);
   log.AppendRecord(
-      ProgressLine(progress, messages::kDescriptionDone, messages::kDescriptionDoneEnd));
+      ProgressLine(progress, package_text::kDescriptionDone, package_text::kDescriptionDoneEnd));
   return record;
 }
 

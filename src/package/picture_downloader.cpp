@@ -176,23 +176,23 @@ bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass,
     if (address_part.empty()) continue;
     if (picture_mode == PictureMode::kSpaceOnly &&
         address_part.find("taobao") == std::string::npos) {
-      item.log.AppendRecord(picture_text::DescriptionSkipped(item.progress, k, count));
+      item.log.AppendRecord(package_text::DescriptionSkipped(item.progress, k, count));
       continue;
     }
-    item.log.AppendRecord(picture_text::DescriptionDownloading(item.progress, k, count));
+    item.log.AppendRecord(package_text::DescriptionDownloading(item.progress, k, count));
     if (StoreDescriptionPicture(item, address_part, *item_folder, pass, text)) continue;
     if (item.stop.stop_requested()) return false;  // cancelled, not failed
 
     const std::string remote = "http://" + address_part;
     if (failure_policy == FailurePolicy::kDelete) {
       text = ReplaceAllIgnoreCase(text, remote, "");
-      item.log.AppendRecord(picture_text::DescriptionDeleted(item.progress, k, count));
+      item.log.AppendRecord(package_text::DescriptionDeleted(item.progress, k, count));
     } else if (failure_policy == FailurePolicy::kRetryThenDelete) {
-      item.log.AppendRecord(picture_text::DescriptionRetrying(item.progress, k, count));
+      item.log.AppendRecord(package_text::DescriptionRetrying(item.progress, k, count));
       if (StoreDescriptionPicture(item, address_part, *item_folder, pass, text)) continue;
       text = ReplaceAllIgnoreCase(text, remote, "");
       if (pass.reports_failed_retry) {
-        item.log.AppendRecord(picture_text::DescriptionRetryDeleted(item.progress, k, count));
+        item.log.AppendRecord(package_text::DescriptionRetryDeleted(item.progress, k, count));
       }
     }  // any other policy leaves the address as it is
   }
@@ -206,11 +206,11 @@ bool DownloadListedPictures(const ItemDownload& item, const XmlDocument& documen
                             std::string_view list, const char* kind,
                             const std::string& picture_folder, const NewName& new_name,
                             const Entry& entry, std::string& pictures) {
-  item.log.AppendRecord(picture_text::ListStarted(item.progress, kind));
+  item.log.AppendRecord(package_text::ListStarted(item.progress, kind));
   const int count = document.ChildCount(std::string(list));
   for (int i = 1; i <= count; ++i) {
     if (item.stop.stop_requested()) return false;
-    item.log.AppendRecord(picture_text::ListDownloading(i, count, kind));
+    item.log.AppendRecord(package_text::ListDownloading(i, count, kind));
     const std::string name = new_name();
     const std::string address =
         document.GetText(std::string(list) + "/@" + std::to_string(i) + "/url");
@@ -223,12 +223,12 @@ bool DownloadListedPictures(const ItemDownload& item, const XmlDocument& documen
     std::string path = picture_folder;
     path.append("/").append(name).append(".tbi");
     if (IsFailedPicture(data) || !WriteListedPicture(path, data)) {
-      item.log.AppendRecord(picture_text::ListFailed(i, count, kind));
+      item.log.AppendRecord(package_text::ListFailed(i, count, kind));
       continue;
     }
     pictures += entry(name, i);
   }
-  item.log.AppendRecord(picture_text::ListFinished(item.progress, kind));
+  item.log.AppendRecord(package_text::ListFinished(item.progress, kind));
   return true;
 }
 
@@ -277,7 +277,7 @@ void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecor
     return name + (settings_.package_format() == PackageFormat::k4x ? ":0:" : ":1:") +
            std::to_string(i - 1) + ":|;";
   };
-  if (!DownloadListedPictures(item, document, kMainPictureList, picture_text::kMainPictures,
+  if (!DownloadListedPictures(item, document, kMainPictureList, package_text::kMainPictures,
                               picture_folder, new_name, main_entry, record.pictures)) {
     return;
   }
@@ -287,7 +287,7 @@ void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecor
     // The radio button as it is now, not the layout loaded at start.
     return name + (settings_.Controls().package_4x ? ":1:0:" : ":2:0:") + properties + "|;";
   };
-  DownloadListedPictures(item, document, kPropertyPictureList, picture_text::kPropertyPictures,
+  DownloadListedPictures(item, document, kPropertyPictureList, package_text::kPropertyPictures,
                          picture_folder, new_name, property_entry, record.pictures);
 }
 

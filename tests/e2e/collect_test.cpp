@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "listio/list_file.h"
+#include "net/encoding.h"
 #include "sandbox/catalogue.h"
 #include "sandbox/sandbox.h"
 #include "support/temporary_folder.h"
@@ -108,6 +109,32 @@ TEST_F(CollectCommandTest, CollectingAShopTwiceListsEachItemOnce) {
   EXPECT_THAT(second.err, HasSubstr("  宝贝已在列表中，未重复添加：" + PageTitle(shop.items[0]) +
                                     "（" + shop.items[0].item_id + "）\r\n"));
   EXPECT_EQ(ListRows(), after_first);
+}
+
+TEST_F(CollectCommandTest, AListFileWithLinesThatAreNotRowsIsLeftAlone) {
+  const std::string bytes = Utf8ToGbk(
+      "宝贝||1||1.00||http://x/item.htm?id=1\r\n"
+      "\r\n"
+      "# 我的备注：明天再采集\r\n"
+      "宝贝||2||2.00||http://x/item.htm?id=2\r\n"
+      "a||b||c\r\n");
+  testing::WriteFile(list_, bytes);
+  const CliResult result = Cli({"collect", "--mode", "shop", "--list", list_.string(),
+                                "http://" + sandbox_.ShopHost(2) + "/"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "pelmora-cli: line 3 of the list file " + list_.string() +
+                            " is not an item row (title||id||price||address); nothing was "
+                            "changed: # 我的备注：明天再采集\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(ReadFile(list_), bytes);
+  EXPECT_EQ(sandbox_.RequestCount("shop"), 0u);
+
+  // A very long line is named by its start.
+  testing::WriteFile(list_, Utf8ToGbk(std::string(10000, 'x') + "\r\n"));
+  const CliResult long_line = Cli({"collect", "--mode", "shop", "--list", list_.string(),
+                                   "http://" + sandbox_.ShopHost(2) + "/"});
+  EXPECT_EQ(long_line.exit_code, 1);
+  EXPECT_THAT(long_line.err, HasSubstr("changed: " + std::string(80, 'x') + "…\n"));
 }
 
 TEST_F(CollectCommandTest, NothingFoundStillSucceeds) {

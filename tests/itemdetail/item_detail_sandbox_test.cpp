@@ -474,7 +474,8 @@ TEST_F(ItemDetailSandboxTest, StopEndsTheCredentialLoadAtOnce) {
   hanging.hang_ms = 5000;
   SandboxFaults failing;
   failing.first_failures = 3;
-  for (const SandboxFaults& faults : {hanging, failing}) {
+  // The hanging case last: its request reaches the sandbox's record only when its hang ends.
+  for (const SandboxFaults& faults : {failing, hanging}) {
     sandbox_.SetFaults(faults);
     sandbox_.ClearRequests();
     std::stop_source stop;
@@ -497,6 +498,10 @@ TEST_F(ItemDetailSandboxTest, StopEndsTheCredentialLoadAtOnce) {
     EXPECT_TRUE(list.empty());
     EXPECT_LT(ended - stopped, std::chrono::milliseconds(500));
     EXPECT_EQ(sandbox_.RequestCount("provisioning"), 1u);
+    if (faults.first_failures > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // past the retry pause
+      EXPECT_EQ(sandbox_.RequestCount("provisioning"), 1u) << "no try after the stop";
+    }
   }
 }
 

@@ -1,9 +1,9 @@
 #include "package/item_record.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -420,12 +420,13 @@ TEST(ItemRecordTest, WritesTheFourRecordLines) {
       "线程：2  成功获取 第：7/12  个宝贝   描述信息！\r\n",
   };
   ASSERT_EQ(built.lines.size(), expected.size());
-  const std::regex stamp("\\d+年\\d+月\\d+日(\\d+时(\\d+分(\\d+秒)?)?)?");
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const std::string& line = built.lines[i];
     ASSERT_GT(line.size(), expected[i].size());
     EXPECT_EQ(line.substr(line.size() - expected[i].size()), expected[i]);
-    EXPECT_TRUE(std::regex_match(line.substr(0, line.size() - expected[i].size()), stamp)) << line;
+    EXPECT_THAT(
+        line.substr(0, line.size() - expected[i].size()),
+        ::testing::MatchesRegex("[0-9]+年[0-9]+月[0-9]+日([0-9]+时([0-9]+分([0-9]+秒)?)?)?"));
   }
 }
 

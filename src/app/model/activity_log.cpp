@@ -19,6 +19,8 @@ std::string RecordTimestamp(const ClockPieces& clock) {
 
 std::string RecordTimestamp() { return RecordTimestamp(CaptureClock()); }
 
+std::string WorkerPrefix(int worker_number) { return "线程：" + std::to_string(worker_number); }
+
 void ActivityLog::AppendRecord(std::string_view message) {
   AppendLine(RecordTimestamp() + std::string(message));
 }
