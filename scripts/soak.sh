@@ -11,8 +11,9 @@
 #              finished) or twice (write nothing)
 #
 # Faults in every fault run: 5 % of requests hanging past a 1 s time-out, 5 % connection resets,
-# 5 % cut-off bodies, 5 % error answers, 5 % placeholder or missing pictures. Work files go to
-# build/soak/; the exit status is 1 when anything did not hold.
+# 5 % cut-off bodies, 5 % error answers, 5 % placeholder or missing pictures, 5 % pictures
+# answered by a 500 HTML page. Work files go to build/soak/; the exit status is 1 when anything
+# did not hold.
 set -uo pipefail
 PELMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$PELMORA_ROOT/scripts/setup.sh"
@@ -84,7 +85,7 @@ printf '%-5s %-9s %-9s %-16s %-9s %-8s %s\n' seed collected "collect s" "total o
 for seed in $(seq "$seeds"); do
   dir="$soak/seed-$seed"
   start_sandbox "$dir" --seed "$seed" --hang-share 0.05 --hang-ms 2000 --reset-share 0.05 \
-    --truncate-share 0.05 --error-share 0.05 --picture-failure-share 0.05
+    --truncate-share 0.05 --error-share 0.05 --picture-failure-share 0.05 --picture-error-share 0.05
   shop=$(awk '/ items, [0-9]+ pages$/ { print $(NF-3), $1 }' "$dir/sandbox.txt" | sort -n |
     tail -1 | cut -d' ' -f2)
   host=$(awk '/credential list/ { print $3 }' "$dir/sandbox.txt" | sed 's#/provision/keys##')
