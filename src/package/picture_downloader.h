@@ -1,19 +1,18 @@
 #pragma once
 
-#include <mutex>
 #include <stop_token>
 #include <string>
-#include <unordered_set>
 
 #include "app/model/activity_log.h"
 #include "app/model/run_paths.h"
 #include "app/model/settings.h"
-#include "text/xml_document.h"
 #include "net/bytes.h"
 #include "net/http_requester.h"
 #include "net/page_fetcher.h"
 #include "package/item_progress.h"
 #include "package/item_record.h"
+#include "package/picture_namer.h"
+#include "text/xml_document.h"
 
 namespace pelmora {
 
@@ -40,15 +39,11 @@ class PictureDownloader {
                         std::stop_token stop = {}) const;
 
  private:
-  // Md5Text of the time stamp, title and item number; a new time stamp until the name is new.
-  std::string NewPictureName(const ItemRecord& record) const;
-
   const HttpRequester& requester_;
   const PageFetcher& fetcher_;
   const Settings& settings_;
   ActivityLog& log_;
-  mutable std::mutex names_mutex_;
-  mutable std::unordered_set<std::string> used_names_;
+  mutable PictureNamer namer_;
 };
 
 }  // namespace pelmora
