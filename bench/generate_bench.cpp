@@ -2,8 +2,16 @@
 // Reports the wall time beside its floor (requests per item x latency x items / 5 workers), the
 // CPU time per item and the peak memory. The sandbox runs in a child process, so the CPU time and
 // the memory are the job's alone.
+//
+// BM_WorkFloor is the CPU floor of that work on this machine: five threads, each with one bare
+// libcurl handle (0), make 14 loopback requests per item of the sandbox's pictures, one folder and
+// 11 small files, and nothing else. With 1 the requests go through HttpRequester, with 2 through
+// PageFetcher: the clients' own cost per request beside bare libcurl.
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +24,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/session/session.h"
@@ -273,7 +282,82 @@ void BM_TenJobsInOneSession(benchmark::State& state) {
   }
 }
 
+std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+void BM_WorkFloor(benchmark::State& state) {
+  constexpr int kRequestsPerItem = 14;
+  constexpr int kFilesPerItem = 11;
+  constexpr int kWorkers = 5;
+  SandboxProcess sandbox;
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  double cpu_seconds = 0;
+  double user_total = 0;
+  for (auto _ : state) {
+    ScratchFolder folder;
+    if (sandbox.Ask("run " + folder.path.string() + " 0") != "ok") {
+      state.SkipWithError("the sandbox did not start");
+      return;
+    }
+    const std::string host = ServiceSettings::Load(folder.path).item_page_host;
+    const HttpRequester requester;
+    const PageFetcher fetcher;
+    const auto [user_start, system_start] = CpuSeconds();
+    {
+      std::vector<std::jthread> workers;
+      for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&, w] {
+          CURL* easy = curl_easy_init();
+          curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+          curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
+          for (std::size_t item = w; item < kItems; item += kWorkers) {
+            const std::string item_folder = (folder.path / std::to_string(item)).string();
+            ::mkdir(item_folder.c_str(), 0777);
+            for (int r = 0; r < kRequestsPerItem; ++r) {
+              const std::string url = "http://" + host + "/pic/jpeg/" + std::to_string(item) + "/" +
+                                      std::to_string(r) + ".jpg";
+              std::string body;
+              if (state.range(0) == 1) {
+                body = requester.Request(url);
+              } else if (state.range(0) == 2) {
+                body = fetcher.Fetch(url);
+              } else {
+                curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+                curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+                curl_easy_perform(easy);
+              }
+              if (r >= kFilesPerItem) continue;
+              const std::string path = item_folder + "/" + std::to_string(r) + ".jpg";
+              const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+              if (file < 0) continue;
+              if (::write(file, body.data(), body.size()) < 0) state.SkipWithError("write");
+              ::close(file);
+            }
+          }
+          curl_easy_cleanup(easy);
+        });
+      }
+    }
+    const auto [user_end, system_end] = CpuSeconds();
+    cpu_seconds += user_end - user_start + system_end - system_start;
+    user_total += user_end - user_start;
+  }
+  state.counters["cpu_ms_per_item"] =
+      cpu_seconds * 1000.0 / static_cast<double>(kItems * state.iterations());
+  state.counters["user_ms_per_item"] =
+      user_total * 1000.0 / static_cast<double>(kItems * state.iterations());
+}
+
 BENCHMARK(BM_GenerateJob)->Arg(0)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_WorkFloor)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 BENCHMARK(BM_TenJobsInOneSession)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

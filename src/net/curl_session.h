@@ -43,6 +43,7 @@ inline constexpr std::size_t kMaxBodyBytes = std::size_t{64} << 20;
 struct ResponseSink {
   Bytes body;
   std::string headers;
+  CURL* easy = nullptr;  // the transfer's, for what it knows of the answer
 };
 void CaptureResponse(CURL* easy, ResponseSink& sink);
 
