@@ -5,7 +5,8 @@
 //
 // BM_WorkFloor is the CPU floor of that work on this machine: five threads, each with one bare
 // libcurl handle (0), make 14 loopback requests per item of the sandbox's pictures, one folder and
-// 11 small files, and nothing else. With 1 the requests go through HttpRequester, with 2 through
+// 11 small files (7 in the folder all workers share, as main and property pictures are, 4 in the
+// item's folder), and nothing else. With 1 the requests go through HttpRequester, with 2 through
 // PageFetcher: the clients' own cost per request beside bare libcurl.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -290,6 +291,7 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* us
 void BM_WorkFloor(benchmark::State& state) {
   constexpr int kRequestsPerItem = 14;
   constexpr int kFilesPerItem = 11;
+  constexpr int kSharedFilesPerItem = 7;
   constexpr int kWorkers = 5;
   SandboxProcess sandbox;
   curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -302,6 +304,8 @@ void BM_WorkFloor(benchmark::State& state) {
       return;
     }
     const std::string host = ServiceSettings::Load(folder.path).item_page_host;
+    const std::string shared_folder = (folder.path / "package").string();
+    ::mkdir(shared_folder.c_str(), 0777);
     const HttpRequester requester;
     const PageFetcher fetcher;
     const auto [user_start, system_start] = CpuSeconds();
@@ -329,7 +333,10 @@ void BM_WorkFloor(benchmark::State& state) {
                 curl_easy_perform(easy);
               }
               if (r >= kFilesPerItem) continue;
-              const std::string path = item_folder + "/" + std::to_string(r) + ".jpg";
+              const std::string path = r < kSharedFilesPerItem
+                                           ? shared_folder + "/" + std::to_string(item) + "-" +
+                                                 std::to_string(r) + ".tbi"
+                                           : item_folder + "/" + std::to_string(r) + ".jpg";
               const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
               if (file < 0) continue;
               if (::write(file, body.data(), body.size()) < 0) state.SkipWithError("write");
