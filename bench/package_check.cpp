@@ -12,7 +12,6 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,11 +20,16 @@
 
 #include "listio/list_file.h"
 #include "net/encoding.h"
+#include "text/pcre2_pattern.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Record = std::vector<std::string>;
+
+pelmora::Pcre2Pattern Pattern(std::string_view pattern) {
+  return pelmora::Pcre2Pattern(pattern, pelmora::PatternOptions{.ignore_case = false});
+}
 
 std::optional<std::string> ReadWhole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -79,10 +83,9 @@ bool IsPicture(const fs::path& path) {
 // The totals lines of generate: "下载总数： N" and the two after it.
 std::map<std::string, long> ReadTotals(const std::string& text) {
   std::map<std::string, long> totals;
-  static const std::regex line("(下载总数|成功下载|下载失败)： (\\d+)");
-  for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) {
-    totals[(*it)[1]] = std::stol((*it)[2]);
-  }
+  static pelmora::Pcre2Pattern line = Pattern("(下载总数|成功下载|下载失败)： (\\d+)");
+  for (const pelmora::RegexMatch& match : line.FindAll(text))
+    totals[match[1]] = std::stol(match[2]);
   return totals;
 }
 
@@ -110,15 +113,15 @@ class Report {
 std::vector<fs::path> NamedPictures(const Record& row, std::size_t picture_field,
                                     const fs::path& picture_folder) {
   std::vector<fs::path> pictures;
-  static const std::regex digest("([0-9a-f]{32}):\\d+:\\d+:[^|]*\\|;");
-  const std::string& field = row[picture_field];
-  for (std::sregex_iterator it(field.begin(), field.end(), digest), end; it != end; ++it) {
-    pictures.push_back(picture_folder / ((*it)[1].str() + ".tbi"));
+  static pelmora::Pcre2Pattern digest = Pattern("([0-9a-f]{32}):\\d+:\\d+:[^|]*\\|;");
+  for (const pelmora::RegexMatch& match : digest.FindAll(row[picture_field])) {
+    pictures.push_back(picture_folder / (match[1] + ".tbi"));
   }
-  static const std::regex address("file:///([^\"]+)\"|<img>(/[^<]+)</img>");
+  // Group 1 is never empty when it takes part, so an empty one means the <img> form matched.
+  static pelmora::Pcre2Pattern address = Pattern("file:///([^\"]+)\"|<img>(/[^<]+)</img>");
   for (const std::string& text : row) {
-    for (std::sregex_iterator it(text.begin(), text.end(), address), end; it != end; ++it) {
-      pictures.emplace_back("/" + ((*it)[1].matched ? (*it)[1].str() : (*it)[2].str().substr(1)));
+    for (const pelmora::RegexMatch& match : address.FindAll(text)) {
+      pictures.emplace_back("/" + (match[1].empty() ? match[2].substr(1) : match[1]));
     }
   }
   return pictures;

@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/status_console.h"
 #include "listio/list_file.h"
+#include "listio/messages.h"
 
 namespace pelmora::cli {
 namespace {
@@ -77,6 +78,19 @@ std::string CollectStatus(const CollectProgress& progress) {
          " items";
 }
 
+// At most kShownCharacters characters of a UTF-8 line, so a huge line does not flood the console.
+std::string Shortened(const std::string& line) {
+  constexpr int kShownCharacters = 80;
+  int characters = 0;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    // A byte that does not continue a character starts one.
+    if ((static_cast<unsigned char>(line[at]) & 0xC0) != 0x80 && ++characters > kShownCharacters) {
+      return line.substr(0, at) + "…";
+    }
+  }
+  return line;
+}
+
 bool CanWrite(const std::filesystem::path& path) {
   std::ofstream probe(path, std::ios::binary | std::ios::app);
   return static_cast<bool>(probe);
@@ -104,9 +118,21 @@ int RunCollect(const std::vector<std::string>& args, const GlobalOptions& option
   Session session(*run_directory, 0);
   ItemStore& store = session.store();
   std::error_code error;
-  if (std::filesystem::exists(arguments->list, error) && !ImportList(store, arguments->list)) {
-    std::cerr << "pelmora-cli: cannot read the list file " << arguments->list.string() << "\n";
-    return kExitFileError;
+  std::optional<ImportedList> imported;
+  if (std::filesystem::exists(arguments->list, error)) {
+    imported = ImportList(store, arguments->list);
+    if (!imported) {
+      std::cerr << "pelmora-cli: cannot read the list file " << arguments->list.string() << "\n";
+      return kExitFileError;
+    }
+    // Saving the list writes rows only: a line of anything else would be lost.
+    if (imported->stray_line_number > 0) {
+      std::cerr << "pelmora-cli: line " << imported->stray_line_number << " of the list file "
+                << arguments->list.string()
+                << " is not an item row (title||id||price||address); nothing was changed: "
+                << Shortened(imported->stray_line) << "\n";
+      return kExitFileError;
+    }
   }
   if (!CanWrite(arguments->list)) {
     std::cerr << "pelmora-cli: cannot write the list file " << arguments->list.string() << "\n";
@@ -116,6 +142,9 @@ int RunCollect(const std::vector<std::string>& args, const GlobalOptions& option
 
   StatusConsole console;
   session.log().AddObserver([&console](const std::string& line) { console.PrintLine(line); });
+  if (imported && imported->repeats > 0) {
+    session.log().AppendRecord(listio_text::RepeatsSkippedLine(imported->repeats));
+  }
   session.app_state().SetCollectionMode(arguments->mode);
   {
     const std::unique_ptr<ItemCollector> collector = session.CreateCollector();

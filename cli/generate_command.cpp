@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/model/run_paths.h"
 #include "app/session/session.h"
@@ -109,9 +110,44 @@ class JobStatus {
   JobProgress progress_;
 };
 
+// Whether the two names lead to one file, through links and "..", whether it exists yet or not.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error)) return true;
+  const std::filesystem::path first = std::filesystem::weakly_canonical(a, error);
+  if (error) return false;
+  const std::filesystem::path second = std::filesystem::weakly_canonical(b, error);
+  return !error && first == second;
+}
+
 int Usage() {
-  std::cerr << kGenerateUsage;
+  std::cerr << cli_text::kGenerateUsage;
   return kExitBadArguments;
+}
+
+enum class CredentialLoad { kLoaded, kFailed, kInterrupted };
+
+// The load runs on a thread of its own while this one waits for Ctrl-C, which ends the request
+// in flight or the pause between tries at once. `awaited` is blocked in every thread.
+CredentialLoad LoadCredentialsUnlessInterrupted(Session& session, const sigset_t& awaited) {
+  const pthread_t waiting_thread = pthread_self();
+  std::stop_source stop;
+  std::atomic<bool> done = false;
+  bool loaded = false;
+  std::jthread loader([&] {
+    loaded = session.LoadCredentials(stop.get_token());
+    done = true;
+    pthread_kill(waiting_thread, kJobEndedSignal);
+  });
+  while (!done) {
+    if (sigwaitinfo(&awaited, nullptr) == SIGINT) {
+      stop.request_stop();
+      loader.join();
+      return CredentialLoad::kInterrupted;
+    }
+  }
+  loader.join();
+  return loaded ? CredentialLoad::kLoaded : CredentialLoad::kFailed;
 }
 
 }  // namespace
@@ -129,8 +165,13 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
       return kExitBadArguments;
     }
     if (!std::filesystem::is_directory(chosen->target.save_folder, error)) {
-      std::cerr << kNoPackageFolder;
+      std::cerr << cli_text::kNoPackageFolder;
       return kExitFileError;
+    }
+    // The remaining rows written over the package would leave no package at all.
+    if (arguments->remaining && SameFile(*arguments->remaining, chosen->path)) {
+      std::cerr << cli_text::kRemainingIsPackage;
+      return kExitBadArguments;
     }
   }
 
@@ -147,16 +188,23 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   const std::optional<std::filesystem::path> run_directory =
       ResolveRunDirectory(options.run_directory, options.executable_folder);
   if (!run_directory) {
-    std::cerr << kNoRunDirectory;
+    std::cerr << cli_text::kNoRunDirectory;
     return kExitFileError;
   }
   // Every record line is printed as it comes; none is needed afterwards.
   Session session(*run_directory, 0);
-  if (!session.LoadCredentials()) {
-    std::cerr << kCredentialsFailed;
-    return kExitFileError;
+  switch (LoadCredentialsUnlessInterrupted(session, awaited)) {
+    case CredentialLoad::kLoaded:
+      break;
+    case CredentialLoad::kFailed:
+      std::cerr << cli_text::kCredentialsFailed;
+      return kExitFileError;
+    case CredentialLoad::kInterrupted:
+      std::cerr << cli_text::kInterruptedBeforeJob;
+      return kExitFileError;
   }
-  if (!ImportList(session.store(), arguments->list)) {
+  const std::optional<ImportedList> imported = ImportList(session.store(), arguments->list);
+  if (!imported) {
     std::cerr << listio_text::kImportFailed << "\n";
     return kExitFileError;
   }
@@ -165,6 +213,9 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   StatusConsole console;
   JobStatus status(console);
   session.log().AddObserver([&console](const std::string& line) { console.PrintLine(line); });
+  if (imported->repeats > 0) {
+    session.log().AppendRecord(listio_text::RepeatsSkippedLine(imported->repeats));
+  }
 
   std::atomic<bool> idle = false;
   std::optional<JobTotals> totals;
@@ -188,7 +239,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   // the save path with an empty package.
   const timespec no_wait{0, 0};
   if (sigtimedwait(&interrupt, nullptr, &no_wait) == SIGINT) {
-    std::cerr << kInterruptedBeforeJob;
+    std::cerr << cli_text::kInterruptedBeforeJob;
     return kExitFileError;
   }
 
@@ -204,26 +255,29 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
         ++interrupts;
         // The first Ctrl-C keeps what is finished; a second one drops it.
         if (job->StopJob(interrupts == 1)) {
-          console.PrintLine(interrupts == 1 ? kStoppingWithWrite : kStoppingWithoutWrite);
+          console.PrintLine(interrupts == 1 ? cli_text::kStoppingWithWrite
+                                            : cli_text::kStoppingWithoutWrite);
         }
       }
       status.Tick();
     }
   }
   console.Finish(true);
-  if (!started && session.store().RowCount() == 0) std::cerr << kEmptyList;
+  if (!started && session.store().RowCount() == 0) std::cerr << cli_text::kEmptyList;
 
   int exit_code = kExitFileError;
   {
     std::lock_guard lock(totals_mutex);
     if (totals) {
-      std::cout << job_text::kTotalLabel << totals->total << "\n"
-                << job_text::kSuccessLabel << totals->successes << "\n"
-                << job_text::kFailureLabel << totals->failures << "\n";
+      std::cout << package_text::kTotalLabel << totals->total << "\n"
+                << package_text::kSuccessLabel << totals->successes << "\n"
+                << package_text::kFailureLabel << totals->failures << "\n";
       if (totals->written) exit_code = 0;
+      if (totals->successes == 0) std::cerr << cli_text::kNothingCopied;
     }
   }
-  if (arguments->remaining && !ExportList(session.store(), *arguments->remaining)) {
+  // The remaining rows are those of a job that ran; a job refused leaves every file alone.
+  if (started && arguments->remaining && !ExportList(session.store(), *arguments->remaining)) {
     std::cerr << listio_text::kExportFailed << "\n";
     exit_code = kExitFileError;
   }

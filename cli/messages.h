@@ -1,6 +1,6 @@
 #pragma once
 
-namespace pelmora::cli {
+namespace pelmora::cli_text {
 
 inline constexpr const char* kGenerateUsage =
     "usage: pelmora-cli [--run-dir DIR] generate --list FILE [--out PACKAGE.csv]"
@@ -14,6 +14,11 @@ inline constexpr const char* kCredentialsFailed = "预定信息 加载失败，�
 inline constexpr const char* kNoRunDirectory = "pelmora-cli: the run directory cannot be created\n";
 inline constexpr const char* kNoPackageFolder =
     "pelmora-cli: the folder of the package file does not exist\n";
+inline constexpr const char* kRemainingIsPackage =
+    "pelmora-cli: --remaining names the package file itself; choose another file\n";
+inline constexpr const char* kNothingCopied =
+    "pelmora-cli: no item was copied, so no package was written; a file already at its path "
+    "was left as it was\n";
 inline constexpr const char* kEmptyList = "pelmora-cli: the list holds no items\n";
 inline constexpr const char* kInterruptedBeforeJob =
     "pelmora-cli: interrupted before the job started; nothing was written\n";
@@ -22,4 +27,4 @@ inline constexpr const char* kStoppingWithWrite =
 inline constexpr const char* kStoppingWithoutWrite =
     "pelmora-cli: stopping without writing the package\n";
 
-}  // namespace pelmora::cli
+}  // namespace pelmora::cli_text

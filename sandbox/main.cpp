@@ -15,7 +15,10 @@ constexpr std::string_view kUsage =
     "usage: pelmora-sandbox [--run-dir DIR] [--port P] [--seed N] [--latency-ms MS]\n"
     "                       [--hang-share X] [--hang-ms MS] [--reset-share X]\n"
     "                       [--truncate-share X] [--error-share X] [--picture-failure-share X]\n"
-    "                       [--empty-answers] [--failing-key APP_KEY]...\n"
+    "                       [--picture-error-share X] [--empty-answers] [--failing-key "
+    "APP_KEY]...\n"
+    "                       [--first-failures N] [--first-failure-status S]\n"
+    "                       [--first-failure-route ROUTE]...\n"
     "Shares are fractions of requests from 0 to 1. Runs until SIGINT or SIGTERM.\n";
 
 bool ParseArguments(int argc, char** argv, pelmora::SandboxOptions& options, std::string& run_dir) {
@@ -34,6 +37,8 @@ bool ParseArguments(int argc, char** argv, pelmora::SandboxOptions& options, std
       run_dir = value;
     } else if (flag == "--failing-key") {
       options.faults.failing_keys.insert(value);
+    } else if (flag == "--first-failure-route") {
+      options.faults.first_failure_routes.insert(value);
     } else if (!numeric) {
       return false;
     } else if (flag == "--port") {
@@ -54,6 +59,12 @@ bool ParseArguments(int argc, char** argv, pelmora::SandboxOptions& options, std
       options.faults.error_share = number;
     } else if (flag == "--picture-failure-share") {
       options.faults.picture_failure_share = number;
+    } else if (flag == "--picture-error-share") {
+      options.faults.picture_error_share = number;
+    } else if (flag == "--first-failures") {
+      options.faults.first_failures = static_cast<int>(number);
+    } else if (flag == "--first-failure-status") {
+      options.faults.first_failure_status = static_cast<int>(number);
     } else {
       return false;
     }

@@ -140,6 +140,7 @@ struct Sandbox::State {
   std::vector<RecordedRequest> requests;
   std::map<std::string, std::size_t, std::less<>> counts;
   std::map<std::string, std::uint64_t> target_occurrences;
+  std::map<std::string, int> first_failures_seen;  // by RepeatKey, since SetFaults
 
   std::string Host(std::size_t listener) const {
     return std::string(kLoopback) + ":" + std::to_string(listeners[listener].port);
@@ -171,6 +172,37 @@ struct Sandbox::State {
     return Unit(Mix(options.seed, std::string(salt) + request.target, occurrence));
   }
 
+  // What counts as asking again for `first_failures`: an item's detail requests by its number,
+  // whatever the route or the moment signed into them; any other request by host and target.
+  static std::string RepeatKey(const httplib::Request& request) {
+    if (request.has_param("num_iid")) return "item:" + request.get_param_value("num_iid");
+    const auto form = ParseForm(request.body);
+    if (const auto id = form.find("_id"); id != form.end()) return "item:" + id->second;
+    return request.get_header_value("Host") + request.target;
+  }
+
+  bool FailsFirst(const std::string& route, const httplib::Request& request) {
+    std::lock_guard lock(mutex);
+    const SandboxFaults& faults = options.faults;
+    if (faults.first_failures <= 0) return false;
+    if (!faults.first_failure_routes.empty() && faults.first_failure_routes.count(route) == 0) {
+      return false;
+    }
+    return ++first_failures_seen[RepeatKey(request)] <= faults.first_failures;
+  }
+
+  static void CutOff(httplib::Response& response) {
+    response.set_content_provider(
+        1024, "text/html", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+  }
+
+  static void SendServerError(httplib::Response& response, int status) {
+    response.status = status;
+    response.set_content(
+        "<html><body><h1>" + std::to_string(status) + " Server Error</h1></body></html>",
+        "text/html");
+  }
+
   void Record(std::string_view route, const httplib::Request& request) {
     RecordedRequest recorded{std::string(route), request.get_header_value("Host"), request.method,
                              request.target, request.body};
@@ -187,12 +219,19 @@ struct Sandbox::State {
       Record(route, request);
       const SandboxFaults faults = Faults();
       Pause(faults.latency_ms);
+      if (FailsFirst(route, request)) {
+        if (faults.first_failure_status == 0) {
+          CutOff(response);
+        } else {
+          SendServerError(response, faults.first_failure_status);
+        }
+        return;
+      }
       double u = Draw(request, "fault:");
       if (u < faults.hang_share) {
         Pause(faults.hang_ms > 0 ? faults.hang_ms : (options.fetch_timeout_seconds + 5) * 1000);
       } else if ((u -= faults.hang_share) < faults.reset_share) {
-        response.set_content_provider(
-            1024, "text/html", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+        CutOff(response);
         return;
       } else if ((u -= faults.reset_share) < faults.truncate_share) {
         answer(request, response);
@@ -328,6 +367,15 @@ struct Sandbox::State {
     PictureKind kind = PictureKind::kMissing;
     const std::string name = request.matches[1];
     if (!PictureKindFromName(name, kind)) kind = PictureKind::kMissing;
+    // An error page from the picture space's front: HTML, no "404" in it, a 5xx status.
+    if (Draw(request, "picture-error:") < Faults().picture_error_share) {
+      response.status = 500;
+      response.set_content(
+          "<html><head><title>500 Internal Server Error</title></head><body><h1>500 Internal "
+          "Server Error</h1><p>The picture service is busy.</p></body></html>",
+          "text/html");
+      return;
+    }
     if (Draw(request, "picture:") < Faults().picture_failure_share) {
       kind =
           Draw(request, "picture-kind:") < 0.5 ? PictureKind::kPlaceholder : PictureKind::kMissing;
@@ -405,6 +453,20 @@ struct Sandbox::State {
              }));
     main.Get(R"(/pic/([a-z0-9]+)/.*)", Wrap("picture", [this](const auto& request, auto& response) {
                ServePicture(request, response);
+             }));
+    // A hop that sets a session cookie and redirects to a page that needs it, as a login or an
+    // anti-robot check does: a client that keeps cookies gets 200, one that does not gets 403.
+    main.Get(std::string(kCookieSetPath),
+             Wrap("cookie", [](const httplib::Request&, httplib::Response& response) {
+               response.set_header("Set-Cookie", std::string(kSandboxCookie) + "; Path=/cookie");
+               response.set_redirect(std::string(kCookieCheckPath));
+             }));
+    main.Get(std::string(kCookieCheckPath),
+             Wrap("cookie", [](const httplib::Request& request, httplib::Response& response) {
+               const bool kept =
+                   request.get_header_value("Cookie").find(kSandboxCookie) != std::string::npos;
+               response.status = kept ? 200 : 403;
+               response.set_content(kept ? "cookie kept" : "no cookie", "text/plain");
              }));
     main.Get("/item.htm", Wrap("item_page", [this](const auto& request, auto& response) {
                ServeItemPage(request, response, false);
@@ -546,6 +608,7 @@ bool Sandbox::WriteRunDirectory(const std::filesystem::path& run_dir) const {
 void Sandbox::SetFaults(SandboxFaults faults) {
   std::lock_guard lock(state_->mutex);
   state_->options.faults = std::move(faults);
+  state_->first_failures_seen.clear();
 }
 
 std::vector<RecordedRequest> Sandbox::Requests() const {

@@ -27,7 +27,15 @@ struct SandboxFaults {
   int hang_ms = 0;                     // 0: five seconds past the fetch time-out
   bool empty_answers = false;          // every answer an empty 200
   double picture_failure_share = 0;    // pictures answered by the 1 x 1 placeholder or a 404 page
+  double picture_error_share = 0;      // pictures answered by HTTP 500 with an HTML page
   std::set<std::string> failing_keys;  // app keys whose item requests always get error_response
+  // The first `first_failures` requests of each item (its detail requests, by item number, on any
+  // route) and of each other page (host and target) on `first_failure_routes` (every route when
+  // empty) fail, counted from SetFaults: cut off after the headers when `first_failure_status`
+  // is 0, else answered with that status and an HTML page. The shares above then apply.
+  int first_failures = 0;
+  int first_failure_status = 0;
+  std::set<std::string> first_failure_routes;
 };
 
 struct SandboxOptions {
@@ -61,13 +69,19 @@ inline constexpr std::string_view kHostileUnclosedCdataItem = "2";
 inline constexpr std::string_view kHostileNoiseItem = "3";
 inline constexpr std::string_view kHostileHugeItem = "4";
 
+// The cookie check on the main listener: the first sets kSandboxCookie and redirects to the
+// second, which answers 200 "cookie kept" when the cookie comes back and 403 otherwise.
+inline constexpr std::string_view kCookieSetPath = "/cookie/set";
+inline constexpr std::string_view kCookieCheckPath = "/cookie/check";
+inline constexpr std::string_view kSandboxCookie = "sandbox_session=1";
+
 // A local marketplace on 127.0.0.1: shop result pages and item pages, the item-detail gateway
 // and its two alternative services, pictures, the credential list and the news and help pages.
 //
 // Listeners: the main one serves the item pages (item_page_host), the gateway, both services,
-// the pictures, the credential list and the information pages; one more serves the Tmall item
-// pages (tmall_page_host); every shop has one of its own, so each shop has its own host; the
-// hostile shop, last, serves pages that test the readers' defences.
+// the pictures, the credential list, the information pages and a cookie check; one more serves the
+// Tmall item pages (tmall_page_host); every shop has one of its own, so each shop has its own host;
+// the hostile shop, last, serves pages that test the readers' defences.
 class Sandbox {
  public:
   explicit Sandbox(SandboxOptions options = {});

@@ -41,7 +41,12 @@ pelmora_build() {
   local build_dir=$1
   shift
   local options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-  [[ "${CI:-}" == "true" ]] && options+=(-DPELMORA_WERROR=ON)
+  # Always said, so a build folder configured once under CI does not keep -Werror.
+  if [[ "${CI:-}" == "true" ]]; then
+    options+=(-DPELMORA_WERROR=ON)
+  else
+    options+=(-DPELMORA_WERROR=OFF)
+  fi
   cmake -S "$PELMORA_ROOT" -B "$PELMORA_ROOT/$build_dir" "${options[@]}" "$@" &&
     cmake --build "$PELMORA_ROOT/$build_dir"
 }

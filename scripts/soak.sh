@@ -5,7 +5,8 @@
 #   scripts/soak.sh [--seeds N] [--items N] [--stops N]
 #
 #   --seeds N  fault runs, one per sandbox seed (10): the large shop collected, then a job of
-#              --items of its items (1000) plus the four hostile answers
+#              --items items (1000, the most one job takes): the four hostile answers and the
+#              rest from the shop
 #   --stops N  jobs of 200 items stopped by Ctrl-C at a random moment (200): once (write what is
 #              finished) or twice (write nothing)
 #
@@ -77,7 +78,7 @@ verdict() {
 
 totals() { tr '\n' ' ' <"$1" | sed -E 's/[^0-9 ]//g; s/ +/ /g; s/^ //'; }
 
-echo "Fault runs: $items items of the large shop plus four hostile answers, 5 % of each fault"
+echo "Fault runs: $items items (four hostile answers, the rest from the large shop), 5 % of each fault"
 printf '%-5s %-9s %-9s %-16s %-9s %-8s %s\n' seed collected "collect s" "total ok failed" \
   "job s" verdict "first failed check"
 for seed in $(seq "$seeds"); do
@@ -94,7 +95,7 @@ for seed in $(seq "$seeds"); do
   collect_status=$? collect_seconds=$((SECONDS - started))
   collected=$(wc -l <"$dir/shop.txt" 2>/dev/null || echo 0)
 
-  head -n "$items" "$dir/shop.txt" >"$dir/list.txt"
+  head -n "$((items - 4))" "$dir/shop.txt" >"$dir/list.txt"
   for id in 1 2 3 4; do
     printf 'hostile %d||%d||1.00||%s/item.htm?id=%d\r\n' "$id" "$id" "$host" "$id" >>"$dir/list.txt"
   done

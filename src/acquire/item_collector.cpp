@@ -14,7 +14,25 @@
 
 namespace pelmora {
 
-namespace messages = acquire_messages;
+namespace {
+
+constexpr int kPageAttempts = 3;
+
+struct FetchedPage {
+  Bytes body;
+  bool read = true;  // false: the fetch still failed in transport or with 5xx
+};
+
+// A 4xx answer is the page's content, as any answer is; only a fetch that did not get through is
+// repeated.
+FetchedPage FetchPage(const PageFetcher& fetcher, const std::string& address,
+                      const std::stop_token& stop) {
+  FetchResult result =
+      SendWithRetries(kPageAttempts, stop, [&] { return fetcher.Get(address, stop); });
+  return {std::move(result.body), !result.transient()};
+}
+
+}  // namespace
 
 CollectorSettings CollectorSettings::From(const ServiceSettings& services) {
   return {services.item_page_host, services.tmall_page_host, services.fetch_timeout_seconds};
@@ -102,48 +120,63 @@ void ItemCollector::AddSingleItem(const std::string& address, std::stop_token st
   if (stop.stop_requested()) return;
   ItemPageFields fields = ReadItemPage(PageText(page));
   if (Trim(fields.item_id).empty() || Trim(fields.title).empty()) {
-    log_.AppendRecord(messages::kItemNotRecognised);
+    log_.AppendRecord(acquire_text::kItemNotRecognised);
     return;
   }
-  store_.AppendRow(ItemEntry{std::move(fields.title), "", address, std::move(fields.item_id)});
+  AddRow(ItemEntry{std::move(fields.title), "", address, std::move(fields.item_id)});
+}
+
+void ItemCollector::AddRow(const ItemEntry& row) {
+  if (store_.AppendRowIfNew(row) < 0) {
+    log_.AppendRecord(acquire_text::AlreadyListedLine(row.item_id, row.title));
+    return;
+  }
   ++items_found_;
 }
 
 void ItemCollector::EnumerateShop(const std::string& address, std::stop_token stop) {
   const std::string host = Trim(HostCut(address));
   if (host.empty() || host == settings_.item_page_host || host == settings_.tmall_page_host) {
-    log_.AppendRecord(messages::kShopAddressWrong);
+    log_.AppendRecord(acquire_text::kShopAddressWrong);
     return;
   }
-  const Bytes page = fetcher_.Fetch("http://" + host + "/search.htm?search=y", stop);
+  const FetchedPage page = FetchPage(fetcher_, "http://" + host + "/search.htm?search=y", stop);
   if (stop.stop_requested()) return;
-  if (page.empty()) log_.AppendRecord(messages::kShopAddressWrong);
-  CountResult(PageText(page), ShopEnumeration{host, "", 0, 0, 0}, messages::kShopHasNoItems);
+  if (!page.read) {
+    log_.AppendRecord(acquire_text::kShopPageNotRead);
+    return;
+  }
+  if (page.body.empty()) log_.AppendRecord(acquire_text::kShopAddressWrong);
+  CountResult(PageText(page.body), ShopEnumeration{host, "", 0, 0, 0}, acquire_text::kShopHasNoItems);
 }
 
 void ItemCollector::EnumerateCategory(const std::string& address, std::stop_token stop) {
   CategoryAddress category = ClassifyCategoryAddress(address);
   if (category.id.empty()) {
-    log_.AppendRecord(messages::kCategoryAddressWrong);
+    log_.AppendRecord(acquire_text::kCategoryAddressWrong);
     return;
   }
-  const Bytes page = fetcher_.Fetch(Trim(address), stop);
+  const FetchedPage page = FetchPage(fetcher_, Trim(address), stop);
   if (stop.stop_requested()) return;
-  if (page.empty()) log_.AppendRecord(messages::kCategoryPageEmpty);
-  CountResult(PageText(page),
+  if (!page.read) {
+    log_.AppendRecord(acquire_text::kCategoryPageNotRead);
+    return;
+  }
+  if (page.body.empty()) log_.AppendRecord(acquire_text::kCategoryPageEmpty);
+  CountResult(PageText(page.body),
               ShopEnumeration{Trim(HostCut(address)), std::move(category.id), category.kind, 0, 0},
-              messages::kCategoryHasNoItems);
+              acquire_text::kCategoryHasNoItems);
 }
 
 void ItemCollector::CountResult(const std::string& first_page, ShopEnumeration enumeration,
                                 std::string_view no_items_line) {
   const ResultSummary summary = ReadResultSummary(first_page);
-  log_.AppendRecord(messages::MatchingItemsLine(summary.matching_items));
+  log_.AppendRecord(acquire_text::MatchingItemsLine(summary.matching_items));
   if (!summary.HasPages()) {
     log_.AppendRecord(no_items_line);
     return;
   }
-  log_.AppendRecord(messages::PageRangeLine(summary.page_count_text));
+  log_.AppendRecord(acquire_text::PageRangeLine(summary.page_count_text));
   enumeration.page_count = summary.PageCount();
   enumeration.page_cursor = 0;
   StartReaders(enumeration);
@@ -178,20 +211,21 @@ void ItemCollector::ReadPages(std::stop_token stop, Reader* self, int reader_num
     const std::optional<PageClaim> claim = state_.ClaimPage();
     if (!claim) break;
     const std::string address = ResultPageAddress(*claim);
-    const std::string text = address.empty() ? "" : PageText(fetcher_.Fetch(address, stop));
+    FetchedPage page;  // none when the mode changed meanwhile: read as an empty page
+    if (!address.empty()) page = FetchPage(fetcher_, address, stop);
     if (stop.stop_requested()) break;
     // The count of the moment, not of the claim: a press meanwhile may have restarted the
     // enumeration.
-    log_.AppendRecord(messages::ReadingPageLine(reader_number, claim->page,
+    log_.AppendRecord(acquire_text::ReadingPageLine(reader_number, claim->page,
                                                 state_.shop_enumeration().page_count));
-    for (const ItemEntry& row : parser.Parse(text).rows) {
-      store_.AppendRow(row);
-      ++items_found_;
+    if (page.read) {
+      for (const ItemEntry& row : parser.Parse(PageText(page.body)).rows) AddRow(row);
     }
     ++pages_read_;
-    log_.AppendRecord(messages::PageReadLine(reader_number, store_.RowCount()));
+    log_.AppendRecord(page.read ? acquire_text::PageReadLine(reader_number, store_.RowCount())
+                                : acquire_text::PageNotReadLine(reader_number, claim->page));
     if (state_.AllPagesClaimed()) {
-      log_.AppendRecord(messages::CollectionDoneLine(store_.RowCount()));
+      log_.AppendRecord(acquire_text::CollectionDoneLine(store_.RowCount()));
     }
   }
   std::lock_guard lock(mutex_);

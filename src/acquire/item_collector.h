@@ -30,13 +30,14 @@ struct CollectorSettings {
 struct CollectProgress {
   int pages_read = 0;
   int page_count = 0;
-  int items_found = 0;
+  int items_found = 0;  // rows added: an item the list held already is not counted
 };
 
 // "添加到列表": turns a typed address into list rows, in the collection mode of the moment of
 // the press. A single item page gives one row; a shop or a category has its first result page
 // read for the page count, then five page readers claim the pages through AppState::ClaimPage
-// and add a row per item. Every outcome is a line in the operation record.
+// and add a row per item. An item the list holds already is not added again. Every outcome is
+// a line in the operation record.
 //
 // Presses are carried out off the calling thread, one after another in the order they were
 // made, so their record lines come in the same order as if each press had blocked the caller.
@@ -75,6 +76,8 @@ class ItemCollector {
   void CarryOutPresses(std::stop_token stop);
   void RunPress(const Press& press, std::stop_token stop);
   void AddSingleItem(const std::string& address, std::stop_token stop);
+  // Adds the row unless the list holds its item already, which the record then says.
+  void AddRow(const ItemEntry& row);
   void EnumerateShop(const std::string& address, std::stop_token stop);
   void EnumerateCategory(const std::string& address, std::stop_token stop);
   // Reads the result count off the first page and starts the readers when there are pages.

@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace pelmora::acquire_messages {
+#include "app/model/activity_log.h"
+
+namespace pelmora::acquire_text {
 
 // The operation record's lines for collecting; each is written through AppendRecord.
 
@@ -26,17 +28,34 @@ inline std::string PageRangeLine(std::string_view page_count) {
 }
 
 inline std::string ReadingPageLine(int reader, int page, int page_count) {
-  return "  线程：" + std::to_string(reader) + "  正在读取宝贝列表 第：  " + std::to_string(page) +
-         " /" + std::to_string(page_count) + " 页\r\n";
+  return "  " + WorkerPrefix(reader) + "  正在读取宝贝列表 第：  " + std::to_string(page) + " /" +
+         std::to_string(page_count) + " 页\r\n";
 }
 
 inline std::string PageReadLine(int reader, int row_count) {
-  return "  线程：" + std::to_string(reader) + "  读取成功，成功提取了：  " +
-         std::to_string(row_count) + "  个宝贝\r\n";
+  return "  " + WorkerPrefix(reader) + "  读取成功，成功提取了：  " + std::to_string(row_count) +
+         "  个宝贝\r\n";
+}
+
+// A result page whose fetch still failed after its repeats: its items are missing, not absent.
+inline std::string PageNotReadLine(int reader, int page) {
+  return "  线程：" + std::to_string(reader) + "  读取失败，第：  " + std::to_string(page) +
+         " 页无法读取，已跳过！\r\n";
+}
+
+// The first result page could not be read, so nothing is known about the shop or category.
+inline constexpr std::string_view kShopPageNotRead = "  店铺页面读取失败，请检查网络后重试！\r\n";
+inline constexpr std::string_view kCategoryPageNotRead =
+    "  分类页面读取失败，请检查网络后重试！\r\n";
+
+// An item whose number the list already holds is not added again.
+inline std::string AlreadyListedLine(std::string_view item_id, std::string_view title) {
+  return "  宝贝已在列表中，未重复添加：" + std::string(title) + "（" + std::string(item_id) +
+         "）\r\n";
 }
 
 inline std::string CollectionDoneLine(int row_count) {
   return "  宝贝下载完成 【共提取了：  " + std::to_string(row_count) + "  个宝贝】\r\n";
 }
 
-}  // namespace pelmora::acquire_messages
+}  // namespace pelmora::acquire_text

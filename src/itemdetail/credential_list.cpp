@@ -1,5 +1,7 @@
 #include "itemdetail/credential_list.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 #include "net/digest.h"
@@ -52,6 +54,15 @@ std::optional<CredentialPair> DecodeEntry(std::string_view entry) {
   return pair;
 }
 
+// False when the stop came first.
+bool PauseUnlessStopped(std::chrono::milliseconds pause, const std::stop_token& stop) {
+  std::mutex mutex;
+  std::condition_variable_any woken;
+  std::unique_lock lock(mutex);
+  woken.wait_for(lock, stop, pause, [] { return false; });
+  return !stop.stop_requested();
+}
+
 }  // namespace
 
 CredentialList ParseCredentialList(std::string_view answer) {
@@ -74,8 +85,16 @@ std::string EncodeCredentialEntry(const CredentialPair& pair) {
 }
 
 CredentialList LoadCredentials(const HttpRequester& requester, const std::string& address,
-                               std::stop_token stop) {
-  return ParseCredentialList(requester.Request(address, stop));
+                               std::stop_token stop, std::chrono::milliseconds retry_pause) {
+  if (address.empty()) return {};
+  CredentialList list;
+  for (int attempt = 1; attempt <= kCredentialLoadAttempts; ++attempt) {
+    // A faulted answer (an error page, an empty or cut-off one) parses to nothing as well.
+    list = ParseCredentialList(requester.Request(address, stop));
+    if (!list.empty() || attempt == kCredentialLoadAttempts) break;
+    if (!PauseUnlessStopped(retry_pause, stop)) break;
+  }
+  return list;
 }
 
 }  // namespace pelmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -24,9 +25,14 @@ using CredentialList = std::vector<CredentialPair>;
 CredentialList ParseCredentialList(std::string_view answer);
 std::string EncodeCredentialEntry(const CredentialPair& pair);
 
-// Fetches the list at `address` (a file:// or an http(s):// address); empty when nothing usable
-// came back.
+inline constexpr int kCredentialLoadAttempts = 3;
+inline constexpr std::chrono::milliseconds kCredentialRetryPause{1000};
+
+// Fetches the list at `address` (a file:// or an http(s):// address), asking again after
+// `retry_pause` while nothing usable came back, kCredentialLoadAttempts times in all; empty when
+// every try failed. A stop ends the request in flight or the pause at once.
 CredentialList LoadCredentials(const HttpRequester& requester, const std::string& address,
-                               std::stop_token stop = {});
+                               std::stop_token stop = {},
+                               std::chrono::milliseconds retry_pause = kCredentialRetryPause);
 
 }  // namespace pelmora

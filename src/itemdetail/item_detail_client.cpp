@@ -13,6 +13,7 @@ constexpr std::string_view kItemMethod = "taobao.item.get";
 constexpr std::string_view kGatewayPath = "/router/rest?";
 constexpr std::string_view kServiceAPath = "/item_get";
 constexpr std::string_view kServiceBPath = "/office/outUserDelegate/outService4getItem.run";
+constexpr int kRequestAttempts = 3;
 
 // "2015-02-01 09:05:07": the local clock as it reads, no time zone applied.
 std::string GatewayTimestamp(const ClockPieces& clock) {
@@ -22,8 +23,8 @@ std::string GatewayTimestamp(const ClockPieces& clock) {
 }
 
 std::string RecordLine(int worker_number, int list_position, const char* ending) {
-  return std::string(detail_text::kWorker) + std::to_string(worker_number) +
-         detail_text::kItemNumber + std::to_string(list_position) + ending;
+  return WorkerPrefix(worker_number) + itemdetail_text::kItemNumber +
+         std::to_string(list_position) + ending;
 }
 
 }  // namespace
@@ -39,19 +40,33 @@ ItemDetailClient::ItemDetailClient(CredentialList credentials, ServiceSettings s
 
 Bytes ItemDetailClient::RequestItemDetail(const std::string& item_id, const CredentialPair& pair,
                                           std::stop_token stop) const {
+  // What the answer says, error answers included, is the rotation's to judge; only a request
+  // that did not get through is sent again here.
+  return SendWithRetries(kRequestAttempts, stop,
+                         [&] { return SendItemRequest(item_id, pair, stop); })
+      .body;
+}
+
+FetchResult ItemDetailClient::SendItemRequest(const std::string& item_id,
+                                              const CredentialPair& pair,
+                                              const std::stop_token& stop) const {
   const std::string_view key = pair.app_key;
   const bool service_a = key.ends_with("99");
   if (service_a || key.ends_with("88")) {
     const std::string& base = service_a ? services_.service_a_base : services_.service_b_base;
     // A service without an address is not asked at all, as with an empty key on the gateway.
     if (base.empty()) return {};
-    const std::string body = "_id=" + item_id + "&m=" + Md5Text(item_id + pair.app_secret);
-    return fetcher_.Post(base + std::string(service_a ? kServiceAPath : kServiceBPath), body, stop);
+    FetchRequest request;
+    request.address = base + std::string(service_a ? kServiceAPath : kServiceBPath);
+    request.method = "POST";
+    request.body = "_id=" + item_id + "&m=" + Md5Text(item_id + pair.app_secret);
+    return fetcher_.Send(request, stop);
   }
+  // Signed anew for each attempt: a repeat after a time-out carries the time it is sent at.
   const std::string address = BuildGatewayAddress(
-      pair, kItemMethod, {{"fields", detail_text::kItemFields}, {"num_iid", item_id}});
+      pair, kItemMethod, {{"fields", itemdetail_text::kItemFields}, {"num_iid", item_id}});
   if (address.empty()) return {};
-  return fetcher_.Fetch(address, stop);
+  return fetcher_.Get(address, stop);
 }
 
 std::string ItemDetailClient::BuildGatewayAddress(const CredentialPair& pair,
@@ -109,10 +124,10 @@ void ItemDetailClient::FetchWithRotation(const std::string& item_id, int list_po
     advance();
     ++repeat_count;
     request();
-    log_.AppendRecord(RecordLine(worker_number, list_position, detail_text::kRetryEnding));
+    log_.AppendRecord(RecordLine(worker_number, list_position, itemdetail_text::kRetryEnding));
     if (repeat_count == pair_count) {
       credential_cursor = 0;
-      log_.AppendRecord(RecordLine(worker_number, list_position, detail_text::kGiveUpEnding));
+      log_.AppendRecord(RecordLine(worker_number, list_position, itemdetail_text::kGiveUpEnding));
       break;
     }
   }

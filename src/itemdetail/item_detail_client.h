@@ -10,10 +10,10 @@
 #include "app/model/activity_log.h"
 #include "app/model/service_settings.h"
 #include "itemdetail/credential_list.h"
-#include "text/xml_document.h"
 #include "net/bytes.h"
 #include "net/clock.h"
 #include "net/page_fetcher.h"
+#include "text/xml_document.h"
 
 namespace pelmora {
 
@@ -29,7 +29,8 @@ class ItemDetailClient {
 
   const CredentialList& credentials() const { return credentials_; }
 
-  // The raw answer; empty when the fetch failed.
+  // The raw answer; empty when the fetch failed. A request that fails in transport or is
+  // answered with a 5xx status is sent again with the same pair, three times in all.
   Bytes RequestItemDetail(const std::string& item_id, const CredentialPair& pair,
                           std::stop_token stop = {}) const;
 
@@ -45,6 +46,9 @@ class ItemDetailClient {
                          std::stop_token stop = {}) const;
 
  private:
+  FetchResult SendItemRequest(const std::string& item_id, const CredentialPair& pair,
+                              const std::stop_token& stop) const;
+
   CredentialList credentials_;
   ServiceSettings services_;
   const PageFetcher& fetcher_;

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace pelmora::detail_text {
+namespace pelmora::itemdetail_text {
 
 // The "fields" of taobao.item.get, byte for byte: the repeated names and the final space are
 // part of what the gateway signs.
@@ -11,11 +11,10 @@ inline constexpr const char* kItemFields =
     "modified,delist_time,postage_id,location,freight_payer,post_fee,express_fee,ems_fee,"
     "has_warranty,item_weight,item_size,features,food_security,wireless_desc ";
 
-// Record lines of the rotation: kWorker + worker number + kItemNumber + list position + ending.
-inline constexpr const char* kWorker = "线程：";
+// Record lines of the rotation: WorkerPrefix + kItemNumber + list position + ending.
 inline constexpr const char* kItemNumber = "  第";
 inline constexpr const char* kRetryEnding = "个宝贝下载失败！正在重试！\r\n";
 inline constexpr const char* kGiveUpEnding =
     "个宝贝下载失败！####################请联系工具开始页下方的在线客服！\r\n";
 
-}  // namespace pelmora::detail_text
+}  // namespace pelmora::itemdetail_text

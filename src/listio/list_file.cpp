@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "net/encoding.h"
 #include "net/text.h"
@@ -53,12 +54,15 @@ std::string ListFileText(const std::vector<ItemEntry>& rows) {
   }
 }
 
-std::vector<ItemEntry> ParseListFile(const Bytes& content) {
+ListFileContent ReadListFile(const Bytes& content) {
   // Decoded first, so that a "|" can never be the second byte of a double-byte character.
   const std::string text = GbkToUtf8(content);
-  std::vector<ItemEntry> rows;
+  ListFileContent read;
+  std::vector<ItemEntry>& rows = read.rows;
+  int line_number = 0;
   std::size_t start = 0;
   while (start < text.size()) {
+    ++line_number;
     std::size_t end = start;
     while (end < text.size() && !IsLineEnd(text[end])) ++end;
     std::string_view line(text.data() + start, end - start);
@@ -68,10 +72,17 @@ std::vector<ItemEntry> ParseListFile(const Bytes& content) {
     if (const auto fields = SplitFields(line); fields.size() == 4) {
       rows.push_back({std::string(fields[0]), std::string(fields[2]), std::string(fields[3]),
                       std::string(fields[1])});
+    } else if (!line.empty() && read.stray_line_number == 0) {
+      read.stray_line_number = line_number;
+      read.stray_line = std::string(line);
     }
     start = end + 1;
   }
-  return rows;
+  return read;
+}
+
+std::vector<ItemEntry> ParseListFile(const Bytes& content) {
+  return std::move(ReadListFile(content).rows);
 }
 
 WriteResult ExportList(const ItemStore& store, const std::filesystem::path& path) {
@@ -79,18 +90,22 @@ WriteResult ExportList(const ItemStore& store, const std::filesystem::path& path
   return WriteFileAtomically(path, Utf8ToGbk(ListFileText(store.Rows())));
 }
 
-bool ImportList(ItemStore& store, const std::filesystem::path& path) {
+std::optional<ImportedList> ImportList(ItemStore& store, const std::filesystem::path& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return std::nullopt;
   std::ostringstream content;
   content << in.rdbuf();
-  if (in.bad()) return false;
-  const std::vector<ItemEntry> rows = ParseListFile(content.str());
+  if (in.bad()) return std::nullopt;
+  ListFileContent read = ReadListFile(content.str());
   store.Clear();
-  store.AppendRows(rows);
-  return true;
+  ImportedList imported;
+  imported.rows = store.AppendRowsIfNew(read.rows);
+  imported.repeats = static_cast<int>(read.rows.size()) - imported.rows;
+  imported.stray_line_number = read.stray_line_number;
+  imported.stray_line = std::move(read.stray_line);
+  return imported;
 }
 
 }  // namespace pelmora

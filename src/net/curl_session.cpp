@@ -27,7 +27,10 @@ using MultiHandle = std::unique_ptr<CURLM, MultiCleanup>;
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto& sink = *static_cast<ResponseSink*>(user);
   const std::size_t length = size * count;
-  if (sink.body.size() + length > kMaxBodyBytes) return 0;  // curl ends with a write error
+  if (sink.body.size() + length > kMaxBodyBytes) {
+    sink.too_large = true;
+    return 0;  // curl ends with a write error
+  }
   if (sink.body.empty()) {
     // A body of announced length is received into one allocation rather than many.
     curl_off_t announced = -1;
@@ -45,7 +48,10 @@ std::size_t WriteHeader(char* data, std::size_t size, std::size_t count, void* u
   const std::size_t length = size * count;
   const std::string_view line(data, length);
   if (line.starts_with("HTTP/")) sink.headers.clear();  // a new response after a redirect
-  if (sink.headers.size() + length > kMaxBodyBytes) return 0;
+  if (sink.headers.size() + length > kMaxBodyBytes) {
+    sink.too_large = true;
+    return 0;
+  }
   sink.headers.append(line);
   return length;
 }
@@ -158,6 +164,66 @@ void CaptureResponse(CURL* easy, ResponseSink& sink) {
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WriteHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &sink);
+}
+
+namespace {
+
+FetchCause CauseOf(CURLcode code, const ResponseSink& sink) {
+  switch (code) {
+    case CURLE_OK:
+      return FetchCause::kOk;
+    case CURLE_OPERATION_TIMEDOUT:
+      return FetchCause::kTimedOut;
+    case CURLE_COULDNT_CONNECT:
+      return FetchCause::kRefused;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return FetchCause::kNameNotResolved;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CLIENTCERT:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED:
+      return FetchCause::kTls;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      return FetchCause::kCutOff;
+    case CURLE_FILESIZE_EXCEEDED:
+      return FetchCause::kTooLarge;
+    case CURLE_WRITE_ERROR:
+      return sink.too_large ? FetchCause::kTooLarge : FetchCause::kOther;
+    case CURLE_ABORTED_BY_CALLBACK:  // Perform's answer to a stop
+      return FetchCause::kStopped;
+    default:
+      return FetchCause::kOther;
+  }
+}
+
+}  // namespace
+
+FetchResult Outcome(CURL* easy, CURLcode code, ResponseSink& sink) {
+  FetchResult result;
+  result.cause = CauseOf(code, sink);
+  long status = 0;
+  if (curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) {
+    result.status = static_cast<int>(status);
+  }
+  if (result.cause == FetchCause::kOk) result.body = std::move(sink.body);
+  return result;
 }
 
 namespace {
@@ -286,9 +352,7 @@ std::string EncodeRequestTarget(std::string_view text) {
   return encoded;
 }
 
-void CollectCookies(std::string_view headers, std::string_view presence_marker,
-                    std::string& collected) {
-  if (headers.find(presence_marker) == std::string_view::npos) return;
+void CollectCookies(std::string_view headers, std::string& collected) {
   std::size_t line_start = 0;
   while (line_start < headers.size()) {
     std::size_t line_end = headers.find("\r\n", line_start);

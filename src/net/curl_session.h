@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "net/bytes.h"
+#include "net/fetch_result.h"
 
 namespace pelmora::curl {
 
@@ -43,14 +44,19 @@ inline constexpr std::size_t kMaxBodyBytes = std::size_t{64} << 20;
 struct ResponseSink {
   Bytes body;
   std::string headers;
-  CURL* easy = nullptr;  // the transfer's, for what it knows of the answer
+  bool too_large = false;  // the body or the headers passed kMaxBodyBytes
+  CURL* easy = nullptr;    // the transfer's, for what it knows of the answer
 };
 void CaptureResponse(CURL* easy, ResponseSink& sink);
 
+// What a finished transfer gives its caller: the cause read from libcurl's code, the status of
+// the last answer, and the body only when the answer arrived whole.
+FetchResult Outcome(CURL* easy, CURLcode code, ResponseSink& sink);
+
 // Runs one transfer on the calling thread. A stop request ends it at once (the multi poll is
-// woken from the stop callback); `on_wait`, when set, is called between polls. With an
-// `idle_limit`, a transfer that makes no progress (connecting, bytes sent or received) for that
-// long ends with CURLE_OPERATION_TIMEDOUT.
+// woken from the stop callback) with CURLE_ABORTED_BY_CALLBACK; `on_wait`, when set, is called
+// between polls. With an `idle_limit`, a transfer that makes no progress (connecting, bytes sent or
+// received) for that long ends with CURLE_OPERATION_TIMEDOUT.
 CURLcode Perform(CURL* easy, const std::stop_token& stop, const std::function<void()>& on_wait,
                  std::chrono::milliseconds idle_limit = std::chrono::milliseconds::zero());
 
@@ -59,12 +65,11 @@ CURLcode Perform(CURL* easy, const std::stop_token& stop, const std::function<vo
 std::string EncodeRequestTarget(std::string_view text);
 
 // Appends the cookies of the Set-Cookie lines in `headers` to `collected`, "; " between them.
-// `presence_marker` is what the header block must contain for any line to be looked at.
-void CollectCookies(std::string_view headers, std::string_view presence_marker,
-                    std::string& collected);
+void CollectCookies(std::string_view headers, std::string& collected);
 
-// Attaches the handle to the one process-wide cookie store: stored cookies are sent and
-// received ones kept.
+// Attaches the handle to the one process-wide, in-memory cookie store, as a browser keeps its
+// cookies: the cookies an answer sets are kept (within one call's redirects too) and sent on
+// later requests that they match, from any thread.
 void UseSharedCookieStore(CURL* easy);
 
 }  // namespace pelmora::curl

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "net/text.h"
 
@@ -34,30 +37,6 @@ Converters& ThreadConverters() {
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Length of the UTF-8 sequence starting at `text`, 0 when it is not a valid sequence.
-std::size_t Utf8SequenceLength(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const auto continuation = [&](std::size_t i) {
-    return i < text.size() && (byte(i) & 0xC0) == 0x80;
-  };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    if (!continuation(1) || !continuation(2)) return 0;
-    if (lead == 0xE0 && byte(1) < 0xA0) return 0;   // overlong
-    if (lead == 0xED && byte(1) >= 0xA0) return 0;  // surrogate
-    return 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
-    if (lead == 0xF0 && byte(1) < 0x90) return 0;   // overlong
-    if (lead == 0xF4 && byte(1) >= 0x90) return 0;  // beyond U+10FFFF
-    return 4;
-  }
-  return 0;
 }
 
 // Converts with iconv, handing each input position iconv refuses to `on_refused`, which appends
@@ -97,7 +76,104 @@ std::string Convert(iconv_t handle, std::string_view input, std::size_t output_f
   return output;
 }
 
+constexpr char32_t kBmpEnd = 0x10000;
+
+void AppendUtf8(std::string& out, char32_t code_point) {
+  if (code_point < 0x800) {
+    out += static_cast<char>(0xC0 | (code_point >> 6));
+  } else {
+    out += static_cast<char>(0xE0 | (code_point >> 12));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (code_point & 0x3F));
+}
+
+bool IsSurrogate(char32_t code_point) { return code_point >= 0xD800 && code_point <= 0xDFFF; }
+
+// What each code point from U+0080 to U+FFFF becomes after the trip through GBK, built once per
+// process: the XML reader runs every answer through KeepGbkCharacters, and two iconv passes per
+// call would be most of its load time.
+class RoundTripTable {
+ public:
+  RoundTripTable() : offsets_(kBmpEnd + 1, 0) {
+    // Every code point, each followed by a line feed, which neither GBK nor UTF-8 uses inside a
+    // character. Converted in small blocks: iconv goes over the rest of its input again after
+    // each refused character, so one large call would be quadratic.
+    constexpr char32_t kBlock = 64;
+    std::string back;
+    for (char32_t block = 0x80; block < kBmpEnd; block += kBlock) {
+      std::string all;
+      for (char32_t code_point = block; code_point < block + kBlock; ++code_point) {
+        if (IsSurrogate(code_point)) continue;
+        AppendUtf8(all, code_point);
+        all += '\n';
+      }
+      back += GbkToUtf8(Utf8ToGbk(all));
+    }
+    std::size_t at = 0;
+    for (char32_t code_point = 0; code_point < kBmpEnd; ++code_point) {
+      offsets_[code_point] = static_cast<std::uint32_t>(results_.size());
+      if (code_point < 0x80 || IsSurrogate(code_point)) continue;
+      const std::size_t end = back.find('\n', at);
+      results_.append(back, at, end - at);
+      at = end + 1;
+    }
+    offsets_[kBmpEnd] = static_cast<std::uint32_t>(results_.size());
+  }
+
+  std::string_view Result(char32_t code_point) const {
+    return std::string_view(results_).substr(offsets_[code_point],
+                                             offsets_[code_point + 1] - offsets_[code_point]);
+  }
+
+ private:
+  std::vector<std::uint32_t> offsets_;
+  std::string results_;
+};
+
+const RoundTripTable& Table() {
+  static const RoundTripTable table;
+  return table;
+}
+
+// Answers are mostly ASCII markup; eight bytes at a time find where it ends.
+std::size_t AsciiRunEnd(std::string_view text, std::size_t i) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  while (i + 8 <= text.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if (word & kHighBits) break;
+    i += 8;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
 }  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  const auto continuation = [&](std::size_t i) {
+    return at + i < text.size() && (byte(i) & 0xC0) == 0x80;
+  };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    if (!continuation(1) || !continuation(2)) return 0;
+    if (lead == 0xE0 && byte(1) < 0xA0) return 0;   // overlong
+    if (lead == 0xED && byte(1) >= 0xA0) return 0;  // surrogate
+    return 3;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
+    if (lead == 0xF0 && byte(1) < 0x90) return 0;   // overlong
+    if (lead == 0xF4 && byte(1) >= 0x90) return 0;  // beyond U+10FFFF
+    return 4;
+  }
+  return 0;
+}
 
 std::string GbkToUtf8(std::string_view gbk) {
   if (IsAscii(gbk)) return std::string(gbk);
@@ -113,26 +189,53 @@ Bytes Utf8ToGbk(std::string_view utf8) {
   return Convert(ThreadConverters().utf8_to_gbk.get(), utf8, 1,
                  [](std::string_view rest, std::string& replacement) {
                    replacement = "?";
-                   return std::max<std::size_t>(1, Utf8SequenceLength(rest));
+                   return std::max<std::size_t>(1, Utf8SequenceLength(rest, 0));
                  });
 }
 
 std::string KeepGbkCharacters(std::string_view utf8) {
-  if (IsAscii(utf8)) return std::string(utf8);
-  return GbkToUtf8(Utf8ToGbk(utf8));
+  const RoundTripTable& table = Table();
+  std::string result;
+  result.reserve(utf8.size());
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) {
+      const std::size_t start = i;
+      i = AsciiRunEnd(utf8, i);
+      result.append(utf8, start, i - start);
+      continue;
+    }
+    const std::size_t length = Utf8SequenceLength(utf8, i);
+    if (length == 2) {
+      result += table.Result(static_cast<char32_t>(((lead & 0x1F) << 6) | (byte(i + 1) & 0x3F)));
+    } else if (length == 3) {
+      result += table.Result(static_cast<char32_t>(
+          ((lead & 0x0F) << 12) | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F)));
+    } else if (length == 4) {
+      // Characters beyond the BMP are rare: the conversion itself decides.
+      result += GbkToUtf8(Utf8ToGbk(utf8.substr(i, length)));
+    } else {
+      result += '?';  // a byte that starts no character, as the conversion marks it
+    }
+    i += std::max<std::size_t>(1, length);
+  }
+  return result;
 }
 
 std::string SanitizeUtf8(std::string_view text) {
   std::string result;
   result.reserve(text.size());
-  while (!text.empty()) {
-    const std::size_t length = Utf8SequenceLength(text);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t length = Utf8SequenceLength(text, at);
     if (length == 0) {
       result.append(kReplacementCharacter);
-      text.remove_prefix(1);
+      ++at;
     } else {
-      result.append(text.substr(0, length));
-      text.remove_prefix(length);
+      result.append(text.substr(at, length));
+      at += length;
     }
   }
   return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,14 @@ std::string GbkToUtf8(std::string_view gbk);
 // Characters GBK cannot hold, and bytes that are not UTF-8, become "?".
 Bytes Utf8ToGbk(std::string_view utf8);
 
-// The text as it would come back from a trip through GBK: what GBK cannot hold becomes "?",
-// everything else stays as it is.
+// The text as it would come back from a trip through GBK (GbkToUtf8 of Utf8ToGbk): what GBK
+// cannot hold, and bytes that are not UTF-8, become "?"; everything else stays as it is.
 std::string KeepGbkCharacters(std::string_view utf8);
+
+// Length of the well-formed UTF-8 sequence that starts at byte `at`: 1 to 4, or 0 when the bytes
+// there are not one (a stray or missing continuation byte, an overlong form, a surrogate, beyond
+// U+10FFFF) or `at` is past the end.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 
 // Invalid UTF-8 sequences become U+FFFD; valid text is returned unchanged.
 std::string SanitizeUtf8(std::string_view text);

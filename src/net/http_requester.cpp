@@ -1,7 +1,5 @@
 #include "net/http_requester.h"
 
-#include <utility>
-
 #include "net/curl_session.h"
 
 namespace pelmora {
@@ -15,23 +13,27 @@ constexpr char kAcceptValue[] =
 
 }  // namespace
 
-HttpRequester::HttpRequester(int default_timeout_seconds,
-                             std::function<void(const std::string&)> on_unsupported)
+HttpRequester::HttpRequester(int default_timeout_seconds)
     : default_timeout_seconds_(default_timeout_seconds > 0 ? default_timeout_seconds
-                                                           : kDefaultTimeoutSeconds),
-      on_unsupported_(std::move(on_unsupported)) {}
+                                                           : kDefaultTimeoutSeconds) {}
+
+FetchResult HttpRequester::Get(const std::string& address, std::stop_token stop) const {
+  return Send(address, RequestOptions{}, stop);
+}
 
 Bytes HttpRequester::Request(const std::string& address, std::stop_token stop) const {
-  return Request(address, RequestOptions{}, stop);
+  return Get(address, stop).body;
 }
 
 Bytes HttpRequester::Request(const std::string& address, const RequestOptions& options,
                              std::stop_token stop, std::string* cookies_out) const {
+  return Send(address, options, stop, cookies_out).body;
+}
+
+FetchResult HttpRequester::Send(const std::string& address, const RequestOptions& options,
+                                std::stop_token stop, std::string* cookies_out) const {
   curl::EasyHandle easy = curl::NewEasy();
-  if (!easy) {
-    if (on_unsupported_) on_unsupported_(kUnsupportedOperationMessage);
-    return {};
-  }
+  if (!easy) return {};
   CURL* handle = easy.get();
 
   const std::string url = curl::EncodeRequestTarget(address);
@@ -77,12 +79,14 @@ Bytes HttpRequester::Request(const std::string& address, const RequestOptions& o
   }
   if (!appended) return {};
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+  // The store would add a second Cookie line beside the given one.
+  if (options.cookies.empty()) curl::UseSharedCookieStore(handle);
 
   curl::ResponseSink sink;
   curl::CaptureResponse(handle, sink);
-  if (curl::Perform(handle, stop, {}, std::chrono::seconds(phase_seconds)) != CURLE_OK) return {};
-  if (cookies_out != nullptr) curl::CollectCookies(sink.headers, "Set-Cookie", *cookies_out);
-  return std::move(sink.body);
+  const CURLcode code = curl::Perform(handle, stop, {}, std::chrono::seconds(phase_seconds));
+  if (code == CURLE_OK && cookies_out != nullptr) curl::CollectCookies(sink.headers, *cookies_out);
+  return curl::Outcome(handle, code, sink);
 }
 
 }  // namespace pelmora

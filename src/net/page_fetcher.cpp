@@ -14,14 +14,6 @@ constexpr std::string_view kAcceptLine =
     "application/x-shockwave-flash, application/vnd.ms-excel, application/vnd.ms-powerpoint, "
     "application/msword, */*\r\n";
 
-std::string WithoutSpaces(std::string_view text) {
-  std::string kept;
-  for (const char c : text) {
-    if (c != ' ') kept += c;
-  }
-  return kept;
-}
-
 // The request header text: the caller's lines first, then the standard ones it lacks.
 std::string HeaderText(const FetchRequest& request, bool post) {
   std::string text = request.extra_headers;
@@ -82,10 +74,14 @@ PageFetcher::PageFetcher(int default_timeout_seconds)
     : default_timeout_seconds_(default_timeout_seconds > 0 ? default_timeout_seconds
                                                            : kDefaultTimeoutSeconds) {}
 
-Bytes PageFetcher::Fetch(const std::string& address, std::stop_token stop) const {
+FetchResult PageFetcher::Get(const std::string& address, std::stop_token stop) const {
   FetchRequest request;
   request.address = address;
-  return Fetch(request, stop);
+  return Send(request, stop);
+}
+
+Bytes PageFetcher::Fetch(const std::string& address, std::stop_token stop) const {
+  return Get(address, stop).body;
 }
 
 Bytes PageFetcher::Post(const std::string& address, const Bytes& body, std::stop_token stop) const {
@@ -93,11 +89,14 @@ Bytes PageFetcher::Post(const std::string& address, const Bytes& body, std::stop
   request.address = address;
   request.method = "POST";
   request.body = body;
-  return Fetch(request, stop);
+  return Send(request, stop).body;
 }
 
-Bytes PageFetcher::Fetch(const FetchRequest& request, std::stop_token stop,
-                         std::string* cookies_out, std::string* headers_out) const {
+Bytes PageFetcher::Fetch(const FetchRequest& request, std::stop_token stop) const {
+  return Send(request, stop).body;
+}
+
+FetchResult PageFetcher::Send(const FetchRequest& request, std::stop_token stop) const {
   const std::string method = request.method.empty() ? "GET" : ToUpperAscii(request.method);
   const bool post = method == "POST";
   if (!post && method != "GET") return {};
@@ -114,24 +113,16 @@ Bytes PageFetcher::Fetch(const FetchRequest& request, std::stop_token stop,
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(handle, CURLOPT_USERAGENT, std::string(kUserAgent).c_str());
   if (!request.ca_file.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, request.ca_file.c_str());
+  // Always a direct connection, never a proxy taken from the environment.
+  curl_easy_setopt(handle, CURLOPT_PROXY, "");
 
   const int timeout_seconds =
       request.timeout_seconds > 0 ? request.timeout_seconds : default_timeout_seconds_;
   curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_seconds) * 1000L);
 
-  // An empty proxy text also keeps curl from taking one from the environment.
-  const bool proxied = !WithoutSpaces(request.proxy).empty();
-  curl_easy_setopt(handle, CURLOPT_PROXY, proxied ? request.proxy.c_str() : "");
-  if (proxied) curl_easy_setopt(handle, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
-  if (!WithoutSpaces(request.user_name).empty() || !WithoutSpaces(request.password).empty()) {
-    curl_easy_setopt(handle, CURLOPT_USERNAME, request.user_name.c_str());
-    curl_easy_setopt(handle, CURLOPT_PASSWORD, request.password.c_str());
-    curl_easy_setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
-  }
-
-  const std::string cookies = Trim(request.cookies);
-  if (!cookies.empty()) curl_easy_setopt(handle, CURLOPT_COOKIE, request.cookies.c_str());
-  if (request.store_cookies) curl::UseSharedCookieStore(handle);
+  const bool cookies_given = !Trim(request.cookies).empty();
+  if (cookies_given) curl_easy_setopt(handle, CURLOPT_COOKIE, request.cookies.c_str());
+  if (!cookies_given || request.store_cookies) curl::UseSharedCookieStore(handle);
 
   curl::HeaderList headers;
   if (!AppendHeaderText(headers, HeaderText(request, post))) return {};
@@ -155,15 +146,8 @@ Bytes PageFetcher::Fetch(const FetchRequest& request, std::stop_token stop,
 
   curl::ResponseSink sink;
   curl::CaptureResponse(handle, sink);
-  if (curl::Perform(handle, stop, request.on_wait) != CURLE_OK) return {};
-
-  if (headers_out != nullptr) *headers_out = sink.headers;
-  if (cookies_out != nullptr) {
-    std::string collected;
-    curl::CollectCookies(sink.headers, "Set-Cookie:", collected);
-    *cookies_out = collected;
-  }
-  return std::move(sink.body);
+  const CURLcode code = curl::Perform(handle, stop, request.on_wait);
+  return curl::Outcome(handle, code, sink);
 }
 
 }  // namespace pelmora

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "net/bytes.h"
+#include "net/fetch_result.h"
 
 namespace pelmora {
 
@@ -13,13 +14,12 @@ struct FetchRequest {
   std::string address;
   std::string method = "GET";  // GET or POST in any case; anything else sends nothing
   Bytes body;
-  std::string cookies;  // sent as "Cookie: " when not empty
-  std::string proxy;
-  int timeout_seconds = 0;    // 0 -> the fetcher's default
-  std::string extra_headers;  // header text, lines separated by "\r\n"
-  std::string user_name;
-  std::string password;
-  bool store_cookies = false;     // into the one process-wide cookie store
+  // Sent as "Cookie: " when not empty. Given cookies stand alone unless `store_cookies` is set:
+  // the process-wide cookie store is then neither read nor written for this request.
+  std::string cookies;
+  int timeout_seconds = 0;        // 0 -> the fetcher's default
+  std::string extra_headers;      // header text, lines separated by "\r\n"
+  bool store_cookies = false;     // keeps the cookie store on when `cookies` are given
   std::function<void()> on_wait;  // stands in for pump_messages while waiting (may be empty)
   std::string ca_file;            // PEM file of trusted authorities; empty -> the system's
 };
@@ -35,20 +35,23 @@ struct FetchTarget {
 };
 FetchTarget SplitAddress(const std::string& address);
 
-// One HTTP(S) request per call with a hard time-out over the whole call. The result is the
-// response body whatever the status; empty after a time-out, a stop or any failure. Safe to
-// use from several threads at once.
+// One HTTP(S) request per call with a hard time-out over the whole call; redirects are followed
+// and cookies kept as a browser keeps them (see FetchRequest::cookies). Safe to use from several
+// threads at once.
 class PageFetcher {
  public:
   static constexpr int kDefaultTimeoutSeconds = 90;
 
   explicit PageFetcher(int default_timeout_seconds = kDefaultTimeoutSeconds);
 
+  // The answer with its status and the cause of a failure.
+  FetchResult Get(const std::string& address, std::stop_token stop = {}) const;
+  FetchResult Send(const FetchRequest& request, std::stop_token stop = {}) const;
+
+  // The body alone, whatever the status; empty after a time-out, a stop or any failure.
   Bytes Fetch(const std::string& address, std::stop_token stop = {}) const;  // GET
   Bytes Post(const std::string& address, const Bytes& body, std::stop_token stop = {}) const;
-  // `cookies_out` and `headers_out` are written only when the result is a success.
-  Bytes Fetch(const FetchRequest& request, std::stop_token stop = {},
-              std::string* cookies_out = nullptr, std::string* headers_out = nullptr) const;
+  Bytes Fetch(const FetchRequest& request, std::stop_token stop = {}) const;
 
  private:
   int default_timeout_seconds_;

@@ -13,8 +13,9 @@ char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::size_t Find(std::string_view text, std::string_view needle, std::size_t from,
-                 bool case_sensitive) {
-  return case_sensitive ? text.find(needle, from) : FindIgnoreCase(text, needle, from);
+                 LetterCase letter_case) {
+  return letter_case == LetterCase::kExact ? text.find(needle, from)
+                                           : FindIgnoreCase(text, needle, from);
 }
 
 template <typename Finder>
@@ -37,24 +38,24 @@ std::string ReplaceEach(std::string_view text, std::string_view from, std::strin
 
 std::string TextBetween(std::string_view text, std::string_view start_marker,
                         std::string_view end_marker, std::size_t start_position,
-                        bool case_sensitive) {
+                        LetterCase letter_case) {
   const std::string start = ReplaceAll(start_marker, kQuoteToken, "\"");
   const std::string end = ReplaceAll(end_marker, kQuoteToken, "\"");
   const std::size_t from = start_position > 0 ? start_position - 1 : 0;
   if (from > text.size()) return "";
-  const std::size_t start_at = Find(text, start, from, case_sensitive);
+  const std::size_t start_at = Find(text, start, from, letter_case);
   if (start_at == std::string_view::npos) return "";
   const std::string_view remainder = text.substr(start_at + start.size());
   if (from > remainder.size()) return "";
-  const std::size_t end_at = Find(remainder, end, from, case_sensitive);
+  const std::size_t end_at = Find(remainder, end, from, letter_case);
   if (end_at == std::string_view::npos) return "";
   return std::string(remainder.substr(0, end_at));
 }
 
-std::string TextAfterLast(std::string_view text, std::string_view marker, bool case_insensitive) {
+std::string TextAfterLast(std::string_view text, std::string_view marker, LetterCase letter_case) {
   if (marker.empty() || marker.size() > text.size()) return "";
   std::size_t at = std::string_view::npos;
-  if (case_insensitive) {
+  if (letter_case == LetterCase::kIgnore) {
     const std::string lowered = ToLowerAscii(text);
     at = std::string_view(lowered).rfind(ToLowerAscii(marker));
   } else {

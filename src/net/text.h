@@ -9,16 +9,19 @@ namespace pelmora {
 // Cuts and searches over UTF-8 text. Positions are 1-based byte positions; letter case is
 // folded for ASCII letters only, as the marketplace markers are ASCII.
 
+// How a cut compares its markers with the text.
+enum class LetterCase { kIgnore, kExact };
+
 // The text between the first start marker and the end marker that follows it; "" when either
 // is missing. "#引号" in a marker stands for one double quote. The end marker is searched in
 // the remainder from `start_position` again, counted in the remainder.
 std::string TextBetween(std::string_view text, std::string_view start_marker,
                         std::string_view end_marker, std::size_t start_position = 1,
-                        bool case_sensitive = false);
+                        LetterCase letter_case = LetterCase::kIgnore);
 
 // Everything after the last occurrence of `marker`; "" when it does not occur.
 std::string TextAfterLast(std::string_view text, std::string_view marker,
-                          bool case_insensitive = false);
+                          LetterCase letter_case = LetterCase::kExact);
 
 // Exact-case cut used on Set-Cookie lines: an empty end marker takes the rest of the text, an
 // empty start marker takes everything before the end marker.

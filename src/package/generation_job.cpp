@@ -1,10 +1,14 @@
 #include "package/generation_job.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 #include "package/item_record.h"
+#include "package/job_options_check.h"
 #include "package/messages.h"
 #include "package/package_file.h"
 #include "text/xml_document.h"
@@ -40,23 +44,43 @@ bool GenerationJob::StartJob() {
   if (row_count == 0) return false;
   const std::string save_path = app_state_.save_path();
   if (save_path.empty()) {
-    if (callbacks_.on_message) callbacks_.on_message(job_text::kEmptySavePath);
+    if (callbacks_.on_message) callbacks_.on_message(package_text::kEmptySavePath);
     return false;
   }
   if (row_count > kRowLimit) {
-    if (callbacks_.on_message) callbacks_.on_message(job_text::kTooManyRows);
+    if (callbacks_.on_message) callbacks_.on_message(package_text::kTooManyRows);
+    return false;
+  }
+  // Options that would make the package wrong refuse the job before anything is changed.
+  if (const std::optional<std::string_view> refusal = OptionsRefusal(settings_.Controls())) {
+    if (callbacks_.on_message) callbacks_.on_message(std::string(*refusal));
+    return false;
+  }
+  // Every item's main pictures go into the picture folder, so a job without one would write a
+  // package naming pictures that are not there.
+  const SaveTarget target = app_state_.save_target();
+  const std::filesystem::path picture_folder = target.save_folder + target.save_base_name;
+  std::error_code error;
+  const bool picture_folder_created = std::filesystem::create_directory(picture_folder, error);
+  if (!std::filesystem::is_directory(picture_folder, error)) {
+    if (callbacks_.on_message) {
+      callbacks_.on_message(package_text::PictureFolderRefusal(picture_folder.string()));
+    }
     return false;
   }
 
-  store_.DeleteRowsIf([](const ItemEntry& entry) { return entry.item_id.empty(); });
+  // A list file edited by hand may hold an item twice: only its first row is copied.
+  std::unordered_set<std::string> listed;
+  store_.DeleteRowsIf([&listed](const ItemEntry& entry) {
+    return entry.item_id.empty() || !listed.insert(entry.item_id).second;
+  });
   // Only the rows this job copies may leave the list at its end.
   for (const int row : store_.SelectedRows()) store_.SelectRow(row, false);
   const int total = store_.RowCount();
-  log_.AppendRecord(job_text::CleanUpLine(total));
+  log_.AppendRecord(package_text::CleanUpLine(total));
 
   // The workers of the last job have left their loops; this only waits for their threads' ends.
   workers_.clear();
-  const SaveTarget target = app_state_.save_target();
   {
     std::lock_guard lock(mutex_);
     phase_ = Phase::kRunning;
@@ -71,15 +95,13 @@ bool GenerationJob::StartJob() {
     rows_.clear();
     save_path_ = save_path;
     save_target_ = target;
+    picture_folder_created_ = picture_folder_created;
     stop_source_ = std::stop_source();
   }
   {
     std::lock_guard lock(pause_mutex_);
     paused_ = false;
   }
-
-  std::error_code ignored;
-  std::filesystem::create_directory(target.save_folder + target.save_base_name, ignored);
 
   SetRunning(true);
   const std::stop_token stop = stop_source_.get_token();
@@ -102,7 +124,7 @@ bool GenerationJob::TogglePause() {
 
 std::string_view GenerationJob::PauseCaption() const {
   std::lock_guard lock(pause_mutex_);
-  return paused_ ? job_text::kResumeCaption : job_text::kPauseCaption;
+  return paused_ ? package_text::kResumeCaption : package_text::kPauseCaption;
 }
 
 bool GenerationJob::StopJob(bool write_finished) {
@@ -156,7 +178,7 @@ void GenerationJob::RunWorker(int worker_number, std::stop_token stop) {
       row = ++cursor_;
     }
     const ItemEntry entry = store_.Row(row - 1);
-    log_.AppendRecord(job_text::StartItemLine(worker_number, row, total, entry.title));
+    log_.AppendRecord(package_text::StartItemLine(worker_number, row, total, entry.title));
 
     const ItemProgress progress{worker_number, row, total};
     client_.FetchWithRotation(entry.item_id, row, worker_number, document, credential_cursor, stop);
@@ -183,7 +205,7 @@ void GenerationJob::RunWorker(int worker_number, std::stop_token stop) {
       now = {done_, done_ - successes_, total_};
     }
     if (added) store_.SelectRow(row - 1, true);
-    log_.AppendRecord(job_text::ItemDoneLine(worker_number, row, total));
+    log_.AppendRecord(package_text::ItemDoneLine(worker_number, row, total));
     if (callbacks_.on_progress) callbacks_.on_progress(now);
   }
 
@@ -210,8 +232,8 @@ void GenerationJob::CompleteJob(int worker_number, int last_row) {
     failures_ = total_ - successes_;
     totals = {total_, successes_, failures_, false};
   }
-  log_.AppendRecord(job_text::WritingLine(worker_number, last_row, totals.total, totals.successes,
-                                          totals.failures));
+  log_.AppendRecord(package_text::WritingLine(worker_number, last_row, totals.total,
+                                              totals.successes, totals.failures));
   WriteAndConclude();
 }
 
@@ -231,21 +253,36 @@ void GenerationJob::FinishStoppedJob(bool write_finished) {
 void GenerationJob::WriteAndConclude() {
   std::string rows;
   std::string save_path;
+  std::filesystem::path picture_folder;
+  bool picture_folder_created = false;
   JobTotals totals;
   {
     std::lock_guard lock(mutex_);
     rows = rows_;
     save_path = save_path_;
+    picture_folder = save_target_.save_folder + save_target_.save_base_name;
+    picture_folder_created = picture_folder_created_;
     totals = {total_, successes_, failures_, false};
   }
-  const WriteResult written = WritePackage(rows, settings_.package_format(), save_path);
+  WriteResult written;
+  if (totals.successes == 0) {
+    // A package of the header alone would replace whatever is at the save path (perhaps an
+    // earlier package) with nothing.
+    log_.AppendRecord(package_text::kNothingCopied);
+    if (picture_folder_created) {
+      std::error_code kept;  // a folder that is not empty stays
+      std::filesystem::remove(picture_folder, kept);
+    }
+  } else {
+    written = WritePackage(rows, settings_.package_format(), save_path);
+  }
   totals.written = written.ok;
   if (totals.written) {
-    log_.AppendRecord(job_text::kPackageWritten);
+    log_.AppendRecord(package_text::kPackageWritten);
     store_.DeleteSelectedRows();
-  } else {
+  } else if (totals.successes > 0) {
     // The rows stay in the list, so the user loses nothing to a file that is not there.
-    log_.AppendRecord(std::string(job_text::kPackageWriteFailed) + written.reason + "\r\n");
+    log_.AppendRecord(std::string(package_text::kPackageWriteFailed) + written.reason + "\r\n");
   }
   {
     std::lock_guard lock(mutex_);

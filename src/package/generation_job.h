@@ -72,8 +72,9 @@ class GenerationJob {
   GenerationJob(const GenerationJob&) = delete;
   GenerationJob& operator=(const GenerationJob&) = delete;
 
-  // Checks the list and the save path, removes rows without an item number and starts the five
-  // workers. False when nothing started.
+  // Checks the list, the save path and the options, creates the picture folder, removes rows
+  // without an item number and every row whose item an earlier row holds, and starts the five
+  // workers. False when nothing started; a refusal is a message and changes nothing.
   bool StartJob();
   // Holds or releases every worker; returns true when the job is now paused.
   bool TogglePause();
@@ -97,8 +98,8 @@ class GenerationJob {
   // Run by the worker that leaves fifth.
   void CompleteJob(int worker_number, int last_row);
   void FinishStoppedJob(bool write_finished);
-  // Writes the rows added so far; on success the successful rows leave the list. Then tells the
-  // front end the totals and that the job is idle.
+  // Writes the rows added so far, unless there are none; on success the successful rows leave the
+  // list. Then tells the front end the totals and that the job is idle.
   void WriteAndConclude();
   void SetRunning(bool running);
 
@@ -125,6 +126,7 @@ class GenerationJob {
   std::string rows_;
   std::string save_path_;
   SaveTarget save_target_;
+  bool picture_folder_created_ = false;  // by this job, so it can go again when left empty
 
   std::stop_source stop_source_;  // shared by the workers of the current job
 

@@ -1,6 +1,7 @@
 #include "package/item_record.h"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -76,9 +77,8 @@ class ItemReader {
 
 std::string ProgressLine(const ItemProgress& progress, std::string_view middle,
                          std::string_view end) {
-  return std::string(package_messages::kWorker) + std::to_string(progress.worker_number) +
-         std::string(middle) + std::to_string(progress.row) + "/" + std::to_string(progress.total) +
-         std::string(end);
+  return WorkerPrefix(progress.worker_number) + std::string(middle) + std::to_string(progress.row) +
+         "/" + std::to_string(progress.total) + std::string(end);
 }
 
 constexpr std::array<TextReplacement, 8> kTitleSteps = {{{"&amp;", " "},
@@ -118,9 +118,24 @@ std::string MapApproveStatus(const std::string& status) {
   return status;
 }
 
-std::string AdjustedPrice(const std::string& price, const std::string& percent) {
-  const double product = LeadingNumber(price) * LeadingNumber(percent);
-  return NumberText(product / 100);
+// The places kept after adjusting: a whole number from 0 to 6 as typed; any other text keeps
+// every place.
+std::optional<int> PriceDecimals(const std::string& typed) {
+  const std::string decimals = Trim(typed);
+  if (decimals.empty() || decimals.size() > 2 ||
+      decimals.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  const int value = std::stoi(decimals);
+  if (value > 6) return std::nullopt;
+  return value;
+}
+
+std::string AdjustedPrice(const std::string& price, const SettingsControls& controls) {
+  const double product = LeadingNumber(price) * LeadingNumber(controls.price_percent);
+  const std::string adjusted = NumberText(product / 100);
+  const std::optional<int> decimals = PriceDecimals(controls.price_decimals);
+  return decimals ? RoundedNumberText(adjusted, *decimals) : adjusted;
 }
 
 // The SKUs are visited from the last to the first and each is put in front, so the text lists
@@ -130,7 +145,7 @@ std::string BuildSkus(const ItemReader& reader, const SettingsControls& controls
   const int count = reader.SkuCount();
   for (int number = count; number >= 1; --number) {
     std::string price = reader.SkuField(number, "price");
-    if (controls.price_adjust) price = AdjustedPrice(price, controls.price_percent);
+    if (controls.price_adjust) price = AdjustedPrice(price, controls);
     const std::string quantity =
         controls.stock_uniform ? controls.stock_value : reader.SkuField(number, "quantity");
     std::string sku = std::move(price);
@@ -149,18 +164,39 @@ std::string CleanMobileDescription(const std::string& wireless_desc) {
   return ReplaceEach(wireless_desc, kDescriptionCommonSteps);
 }
 
+std::string ApplyReplacements(std::string text, const std::array<Replacement, 3>& replacements) {
+  for (const Replacement& pair : replacements) {
+    if (!pair.find.empty()) text = ReplaceAll(text, pair.find, pair.replace_with);
+  }
+  return text;
+}
+
+// A cleaned description holds its quotes doubled and its commas full-width, so the user's texts
+// are put in the same form: a quote typed in either box stays one quote in the package.
+std::array<Replacement, 3> InDescriptionForm(std::array<Replacement, 3> replacements) {
+  const auto form = [](const std::string& text) {
+    return ReplaceAll(ReplaceAll(text, "\"", "\"\""), ",", "，");
+  };
+  for (Replacement& pair : replacements) {
+    pair.find = form(pair.find);
+    pair.replace_with = form(pair.replace_with);
+  }
+  return replacements;
+}
+
 }  // namespace
 
 ItemRecord BuildItemRecord(const ItemProgress& progress, const std::string& item_id,
                            const XmlDocument& document, const Settings& settings,
                            ActivityLog& log) {
-  namespace messages = package_messages;
   const ItemReader reader(document);
   ItemRecord record;
   record.item_id = item_id;
 
-  log.AppendRecord(ProgressLine(progress, messages::kBasicStart, messages::kBasicStartEnd));
-  record.title = CleanTitle(reader.Field("title"));
+  log.AppendRecord(ProgressLine(progress, package_text::kBasicStart, package_text::kBasicStartEnd));
+  // One reading of the replacements serves the title and both descriptions.
+  const std::array<Replacement, 3> replacements = settings.Controls().replacements;
+  record.title = ApplyReplacements(CleanTitle(reader.Field("title")), replacements);
   record.cid = reader.Field("cid");
   record.seller_cids = reader.Field("seller_cids");
   record.state = reader.Field("location/state");
@@ -189,20 +225,22 @@ ItemRecord BuildItemRecord(const ItemProgress& progress, const std::string& item
   // price are adjusted alike even when the options change meanwhile.
   const SettingsControls controls = settings.Controls();
   record.skus = BuildSkus(reader, controls);
-  if (controls.price_adjust) record.price = AdjustedPrice(record.price, controls.price_percent);
+  if (controls.price_adjust) record.price = AdjustedPrice(record.price, controls);
 
   record.input_pids = reader.Field("input_pids");
   record.input_str = reader.Field("input_str");
   record.outer_id = reader.Field("outer_id");
   record.property_alias = reader.Field("property_alias") + ";";
-  log.AppendRecord(ProgressLine(progress, messages::kBasicDone, messages::kBasicDoneEnd));
+  log.AppendRecord(ProgressLine(progress, package_text::kBasicDone, package_text::kBasicDoneEnd));
   log.AppendRecord(
-      ProgressLine(progress, messages::kDescriptionStart, messages::kDescriptionStartEnd));
+      ProgressLine(progress, package_text::kDescriptionStart, package_text::kDescriptionStartEnd));
 
-  record.desc = CleanDescription(reader.Field("desc"));
-  record.wireless_desc = CleanMobileDescription(reader.Field("wireless_desc"));
+  const std::array<Replacement, 3> description_replacements = InDescriptionForm(replacements);
+  record.desc = ApplyReplacements(CleanDescription(reader.Field("desc")), description_replacements);
+  record.wireless_desc = ApplyReplacements(CleanMobileDescription(reader.Field("wireless_desc")),
+                                           description_replacements);
   log.AppendRecord(
-      ProgressLine(progress, messages::kDescriptionDone, messages::kDescriptionDoneEnd));
+      ProgressLine(progress, package_text::kDescriptionDone, package_text::kDescriptionDoneEnd));
   return record;
 }
 

@@ -4,8 +4,8 @@
 
 #include "app/model/activity_log.h"
 #include "app/model/settings.h"
-#include "text/xml_document.h"
 #include "package/item_progress.h"
+#include "text/xml_document.h"
 
 namespace pelmora {
 
@@ -45,7 +45,9 @@ struct ItemRecord {
 };
 
 // Reads the item's answer held in `document` into a record (every field but `pictures`), with
-// the price and stock options as they are at this moment, and writes the four record lines.
+// the price, stock and replacement options as they are at this moment, and writes the four
+// record lines. The replacements act on the cleaned title and on both cleaned descriptions, so
+// the item folder and the picture passes see the replaced texts.
 ItemRecord BuildItemRecord(const ItemProgress& progress, const std::string& item_id,
                            const XmlDocument& document, const Settings& settings, ActivityLog& log);
 

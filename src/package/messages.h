@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/model/activity_log.h"
 #include "package/item_progress.h"
 
-namespace pelmora::package_messages {
+namespace pelmora::package_text {
 
-// Record lines of the record building; each is "线程：" + worker + one of the parts below, with
-// the row and total in between: worker + kX + row + "/" + total + kXEnd.
-inline constexpr std::string_view kWorker = "线程：";
+// Record lines of the record building; each is WorkerPrefix + one of the parts below, with the
+// row and total in between: WorkerPrefix + kX + row + "/" + total + kXEnd.
 inline constexpr std::string_view kBasicStart = "  开始获取 第：";
 inline constexpr std::string_view kBasicStartEnd = " 个宝贝   基本信息！\r\n";
 inline constexpr std::string_view kBasicDone = "  获取成功 第：";
@@ -45,14 +45,11 @@ inline constexpr std::string_view kHeader5x =
     "用户输入名-值对,商家编码,销售属性别名,代充类型,数字ID,本地ID,宝贝分类,账户名称,宝贝状态,"
     "闪电发货,新品,食品专项,尺码库,物流体积,物流重量,无线详情\r\n";
 
-}  // namespace pelmora::package_messages
-
 // The operation-record lines of the picture downloads, each ending with CR LF.
-namespace pelmora::picture_text {
 
 inline std::string DescriptionPrefix(const ItemProgress& progress, const char* middle) {
-  return " 线程：" + std::to_string(progress.worker_number) + middle +
-         std::to_string(progress.row) + "/" + std::to_string(progress.total);
+  return " " + WorkerPrefix(progress.worker_number) + middle + std::to_string(progress.row) + "/" +
+         std::to_string(progress.total);
 }
 
 inline std::string OfCount(int k, int count) {
@@ -106,14 +103,23 @@ inline std::string ListFinished(const ItemProgress& progress, const char* kind) 
          "数据！\r\n";
 }
 
-}  // namespace pelmora::picture_text
-
-namespace pelmora::job_text {
+// The generation job's messages, captions and record lines.
 
 inline constexpr const char* kMessageTitle = "提示";
 inline constexpr const char* kEmptySavePath = "请检查保存的文件名是否正确！";
 inline constexpr const char* kTooManyRows =
     "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！";
+
+// Refusals of a job whose package would be wrong; each is a message box's text, and nothing has
+// been written when it shows.
+inline constexpr const char* kBadPricePercent =
+    "价格调整的百分比必须是大于0的数字，请在设置中改正后再生成数据包！";
+inline constexpr const char* kBadStockValue =
+    "统一库存的数量必须是0或正整数，请在设置中改正后再生成数据包！";
+inline std::string PictureFolderRefusal(const std::string& folder) {
+  return "无法创建数据包的图片文件夹（同名的文件已存在，或没有写入权限），请更换保存路径：" +
+         folder;
+}
 
 inline constexpr const char* kPauseCaption = "暂停";
 inline constexpr const char* kResumeCaption = "继续";
@@ -132,6 +138,8 @@ inline constexpr const char* kWhyFailedButton = "点击查看为什么会失败�
 
 inline constexpr const char* kPackageWritten = " 文件写成功！\r\n";
 inline constexpr const char* kPackageWriteFailed = "  文件写入失败！";
+// No item was copied: no package is written, so a file at the save path stays as it was.
+inline constexpr const char* kNothingCopied = "  没有复制成功的宝贝，未生成数据包文件！\r\n";
 
 // The operation-record lines of the job; n is the worker, r its row, counters in decimal.
 inline std::string CleanUpLine(int row_count) {
@@ -139,19 +147,19 @@ inline std::string CleanUpLine(int row_count) {
 }
 
 inline std::string StartItemLine(int n, int r, int total, const std::string& title) {
-  return "线程：" + std::to_string(n) + "  开始下载 第：" + std::to_string(r) + "/" +
-         std::to_string(total) + " 个宝贝:" + title + "\r\n";
+  return WorkerPrefix(n) + "  开始下载 第：" + std::to_string(r) + "/" + std::to_string(total) +
+         " 个宝贝:" + title + "\r\n";
 }
 
 inline std::string ItemDoneLine(int n, int r, int total) {
-  return " 线程：" + std::to_string(n) + " 第：" + std::to_string(r) + "/" + std::to_string(total) +
+  return " " + WorkerPrefix(n) + " 第：" + std::to_string(r) + "/" + std::to_string(total) +
          " 个宝贝 下载完成！\r\n";
 }
 
 inline std::string WritingLine(int n, int r, int total, int successes, int failures) {
-  return " 线程：" + std::to_string(n) + " 第：" + std::to_string(r) + "/" + std::to_string(total) +
+  return " " + WorkerPrefix(n) + " 第：" + std::to_string(r) + "/" + std::to_string(total) +
          " 个宝贝 下载完成！成功： " + std::to_string(successes) + " 失败：" +
          std::to_string(failures) + " 正在写文件...\r\n";
 }
 
-}  // namespace pelmora::job_text
+}  // namespace pelmora::package_text

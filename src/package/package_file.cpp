@@ -205,8 +205,8 @@ std::string Row5x(const ItemRecord& record) {
 }  // namespace
 
 std::string PackageHeader(PackageFormat format) {
-  return std::string(format == PackageFormat::k4x ? package_messages::kHeader4x
-                                                  : package_messages::kHeader5x);
+  return std::string(format == PackageFormat::k4x ? package_text::kHeader4x
+                                                  : package_text::kHeader5x);
 }
 
 std::string FormatRow(const ItemRecord& record, PackageFormat format,

@@ -114,6 +114,10 @@ bool IsWebAddress(std::string_view address) {
   return scheme.starts_with("http://") || scheme == "https://";
 }
 
+// An answer is a picture only when it arrived whole with a 2xx status: an error page or a broken
+// transfer gives no bytes, so it fails the picture test and takes the failure path.
+Bytes PictureBytes(FetchResult answer) { return answer.ok() ? std::move(answer.body) : Bytes{}; }
+
 struct DescriptionPicture {
   Bytes data;
   std::string name;
@@ -128,10 +132,10 @@ DescriptionPicture FetchDescriptionPicture(const std::string& address_part,
   const std::string address = "http://" + ReplaceAll(address_part, "amp;", "");
   const std::string stem = Md5Text(address_part, true) + ".";
   DescriptionPicture picture;
-  picture.data = requester.Request(address, stop);
+  picture.data = PictureBytes(requester.Get(address, stop));
   picture.name = stem + DetectPictureType(picture.data);
   if (picture.name.size() > kRecognisedNameLength) {
-    picture.data = fetcher.Fetch(address, stop);
+    picture.data = PictureBytes(fetcher.Get(address, stop));
     picture.name = stem + DetectPictureType(picture.data);
   }
   return picture;
@@ -178,23 +182,23 @@ bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass,
     if (address_part.empty()) continue;
     if (picture_mode == PictureMode::kSpaceOnly &&
         address_part.find("taobao") == std::string::npos) {
-      item.log.AppendRecord(picture_text::DescriptionSkipped(item.progress, k, count));
+      item.log.AppendRecord(package_text::DescriptionSkipped(item.progress, k, count));
       continue;
     }
-    item.log.AppendRecord(picture_text::DescriptionDownloading(item.progress, k, count));
+    item.log.AppendRecord(package_text::DescriptionDownloading(item.progress, k, count));
     if (StoreDescriptionPicture(item, address_part, *item_folder, pass, text)) continue;
     if (item.stop.stop_requested()) return false;  // cancelled, not failed
 
     const std::string remote = "http://" + address_part;
     if (failure_policy == FailurePolicy::kDelete) {
       text = ReplaceAllIgnoreCase(text, remote, "");
-      item.log.AppendRecord(picture_text::DescriptionDeleted(item.progress, k, count));
+      item.log.AppendRecord(package_text::DescriptionDeleted(item.progress, k, count));
     } else if (failure_policy == FailurePolicy::kRetryThenDelete) {
-      item.log.AppendRecord(picture_text::DescriptionRetrying(item.progress, k, count));
+      item.log.AppendRecord(package_text::DescriptionRetrying(item.progress, k, count));
       if (StoreDescriptionPicture(item, address_part, *item_folder, pass, text)) continue;
       text = ReplaceAllIgnoreCase(text, remote, "");
       if (pass.reports_failed_retry) {
-        item.log.AppendRecord(picture_text::DescriptionRetryDeleted(item.progress, k, count));
+        item.log.AppendRecord(package_text::DescriptionRetryDeleted(item.progress, k, count));
       }
     }  // any other policy leaves the address as it is
   }
@@ -208,29 +212,29 @@ bool DownloadListedPictures(const ItemDownload& item, const XmlDocument& documen
                             std::string_view list, const char* kind,
                             const std::string& picture_folder, const NewName& new_name,
                             const Entry& entry, std::string& pictures) {
-  item.log.AppendRecord(picture_text::ListStarted(item.progress, kind));
+  item.log.AppendRecord(package_text::ListStarted(item.progress, kind));
   const int count = document.ChildCount(std::string(list));
   for (int i = 1; i <= count; ++i) {
     if (item.stop.stop_requested()) return false;
-    item.log.AppendRecord(picture_text::ListDownloading(i, count, kind));
+    item.log.AppendRecord(package_text::ListDownloading(i, count, kind));
     const std::string name = new_name();
     const std::string address =
         document.GetText(std::string(list) + "/@" + std::to_string(i) + "/url");
-    Bytes data = item.fetcher.Fetch(address, item.stop);
+    Bytes data = PictureBytes(item.fetcher.Get(address, item.stop));
     if (item.stop.stop_requested()) return false;  // cancelled, not failed
     // The requester also reads file:// addresses; an answer must not reach the local disk.
     if (IsFailedPicture(data) && IsWebAddress(address)) {
-      data = item.requester.Request(address, item.stop);
+      data = PictureBytes(item.requester.Get(address, item.stop));
     }
     std::string path = picture_folder;
     path.append("/").append(name).append(".tbi");
     if (IsFailedPicture(data) || !WriteListedPicture(path, data)) {
-      item.log.AppendRecord(picture_text::ListFailed(i, count, kind));
+      item.log.AppendRecord(package_text::ListFailed(i, count, kind));
       continue;
     }
     pictures += entry(name, i);
   }
-  item.log.AppendRecord(picture_text::ListFinished(item.progress, kind));
+  item.log.AppendRecord(package_text::ListFinished(item.progress, kind));
   return true;
 }
 
@@ -260,12 +264,14 @@ void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecor
   }
 
   record.pictures.clear();
-  const auto new_name = [&] { return namer_.NewName(record.title, record.item_id); };
+  const auto new_name = [&] {
+    return PictureNamer::ForProcess().NewName(record.title, record.item_id);
+  };
   const auto main_entry = [&](const std::string& name, int i) {
     return name + (settings_.package_format() == PackageFormat::k4x ? ":0:" : ":1:") +
            std::to_string(i - 1) + ":|;";
   };
-  if (!DownloadListedPictures(item, document, kMainPictureList, picture_text::kMainPictures,
+  if (!DownloadListedPictures(item, document, kMainPictureList, package_text::kMainPictures,
                               picture_folder, new_name, main_entry, record.pictures)) {
     return;
   }
@@ -275,7 +281,7 @@ void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecor
     // The radio button as it is now, not the layout loaded at start.
     return name + (settings_.Controls().package_4x ? ":1:0:" : ":2:0:") + properties + "|;";
   };
-  DownloadListedPictures(item, document, kPropertyPictureList, picture_text::kPropertyPictures,
+  DownloadListedPictures(item, document, kPropertyPictureList, package_text::kPropertyPictures,
                          picture_folder, new_name, property_entry, record.pictures);
 }
 

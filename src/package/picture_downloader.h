@@ -23,9 +23,9 @@ std::string DetectPictureType(const Bytes& data);
 bool IsFailedPicture(const Bytes& data);
 
 // Downloads one item's description, main and property pictures into the package's picture
-// folder. Shared by the five workers; each passes its own document. A main or
-// property picture name it has handed out is never handed out again, so one job's pictures
-// never overwrite each other.
+// folder. An answer that did not arrive whole with a 2xx status is a failed picture, whatever its
+// bytes. Shared by the five workers; each passes its own document. Main and property pictures
+// are named by PictureNamer::ForProcess(), so no two of the process's pictures share a name.
 class PictureDownloader {
  public:
   PictureDownloader(const HttpRequester& requester, const PageFetcher& fetcher,
@@ -43,7 +43,6 @@ class PictureDownloader {
   const PageFetcher& fetcher_;
   const Settings& settings_;
   ActivityLog& log_;
-  mutable PictureNamer namer_;
 };
 
 }  // namespace pelmora

@@ -13,6 +13,11 @@ constexpr std::size_t kStampsBeforePruning = 64;
 
 }  // namespace
 
+PictureNamer& PictureNamer::ForProcess() {
+  static PictureNamer namer;
+  return namer;
+}
+
 std::string PictureNamer::NewName(std::string_view title, std::string_view item_id) {
   std::string owner;
   owner.reserve(title.size() + item_id.size());

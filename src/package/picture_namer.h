@@ -14,6 +14,10 @@ namespace pelmora {
 // clock to get there. Safe from any thread; what it keeps stays small however many it names.
 class PictureNamer {
  public:
+  // The one every picture downloader of the process uses: a stamp that ran ahead of the clock in
+  // one job must not come round again in the next.
+  static PictureNamer& ForProcess();
+
   std::string NewName(std::string_view title, std::string_view item_id);
 
  private:

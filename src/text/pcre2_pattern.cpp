@@ -3,6 +3,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
+
 #include "net/encoding.h"
 
 namespace pelmora {
@@ -34,11 +36,7 @@ bool IsUtfError(int code) {
 
 // After an empty match the search goes on at the next character, never inside one.
 std::size_t NextCharacter(std::string_view text, std::size_t offset) {
-  ++offset;
-  while (offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80) {
-    ++offset;
-  }
-  return offset;
+  return offset + std::max<std::size_t>(1, Utf8SequenceLength(text, offset));
 }
 
 uint32_t CompileOptions(const PatternOptions& options) {

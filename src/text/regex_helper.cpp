@@ -9,14 +9,13 @@ constexpr uint32_t kMatchLimit = 5'000'000;
 
 }  // namespace
 
-bool RegexHelper::Compile(const std::string& pattern, bool ignore_case, bool multiline,
-                          bool global) {
+bool RegexHelper::Compile(const std::string& pattern, const RegexOptions& options) {
   matches_.clear();
-  pattern_.emplace(pattern, PatternOptions{.ignore_case = ignore_case,
-                                           .multiline = multiline,
+  pattern_.emplace(pattern, PatternOptions{.ignore_case = options.ignore_case,
+                                           .multiline = options.multiline,
                                            .ecmascript = true,
                                            .match_limit = kMatchLimit});
-  global_ = global;
+  global_ = options.global;
   if (pattern_->valid()) return true;
   pattern_.reset();
   return false;

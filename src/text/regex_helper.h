@@ -8,11 +8,18 @@
 
 namespace pelmora {
 
+struct RegexOptions {
+  bool ignore_case = true;
+  bool multiline = true;  // "^" and "$" also at line feeds
+  bool global = true;     // every match, not only the first
+};
+
 // Finds every match of a pattern in UTF-8 text, in the ECMAScript-like dialect the picture
 // passes are written in: lazy quantifiers, lookahead, "." not matching a line feed, "^" and "$"
 // at line breaks when multiline, and letter case ignored by default.
 //
-// Each worker owns one helper and compiles a new pattern for each search; it is not shared.
+// A helper keeps its compiled pattern across searches, so a thread compiles each pattern once
+// and reuses it; the matches of the last search live in the helper, so it is not shared.
 class RegexHelper {
  public:
   RegexHelper() = default;
@@ -21,8 +28,7 @@ class RegexHelper {
 
   // False when the pattern does not compile; the helper then has no expression and finds nothing.
   // Either way the previous matches are gone.
-  bool Compile(const std::string& pattern, bool ignore_case = true, bool multiline = true,
-               bool global = true);
+  bool Compile(const std::string& pattern, const RegexOptions& options = {});
 
   // Searches the text and remembers the matches; returns their number. A search that runs into
   // the match limit (a hostile text) ends with the matches found before it.

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <random>
 
-#include "text/gbk_repertoire.h"
 #include "net/encoding.h"
 #include "net/text.h"
 
@@ -69,7 +68,7 @@ std::string DecodeDocument(const Bytes& data, bool force) {
                 : ToLowerAscii(value.substr(first, value.find_last_not_of(' ') - first + 1));
     utf8 = value != "gb2312" && (value == "utf-8" || force);
   }
-  return utf8 ? KeepGbkRepertoire(data) : GbkToUtf8(data);
+  return utf8 ? KeepGbkCharacters(data) : GbkToUtf8(data);
 }
 
 // "@" and five capital letters that do not occur in the data; "" when no such token was drawn.
@@ -181,13 +180,13 @@ void XmlDocument::Clear() {
   root_id_ = 0;
 }
 
-bool XmlDocument::Load(const Bytes& data, bool force, bool quote_aware) {
+bool XmlDocument::Load(const Bytes& data, const XmlLoadOptions& options) {
   Clear();
-  std::string text = DecodeDocument(data, force);
+  std::string text = DecodeDocument(data, options.force_conversion);
   std::string marker = ChooseCdataMarker(text);
   const std::string replaced = ReplaceCdataSections(std::move(text), marker, cdata_sections_);
   cdata_marker_ = std::move(marker);
-  if (!Build(replaced, quote_aware)) {
+  if (!Build(replaced, options.quote_aware_split)) {
     Clear();
     return false;
   }

@@ -16,12 +16,17 @@ namespace pelmora {
 // A path is a list of steps separated by "/": a plain name (the root, or the first child of that
 // name), "@N" (the root for N = 1 as the first step, else the N-th child, 1-based), "@#N" (the
 // node with id N, ids given in closing order; "@#0" is the root). Absent paths give "" or 0.
+struct XmlLoadOptions {
+  // Read the data as UTF-8 whatever it declares, unless it declares gb2312.
+  bool force_conversion = false;
+  // A "<" between double quotes does not start a new tag.
+  bool quote_aware_split = false;
+};
+
 class XmlDocument {
  public:
-  // Parses data; on a parse error the document is empty and the result is false. force = treat
-  // the data as UTF-8 whatever it declares. quote_aware = a "<" between double quotes does not
-  // start a new tag.
-  bool Load(const Bytes& data, bool force = false, bool quote_aware = false);
+  // Parses data; on a parse error the document is empty and the result is false.
+  bool Load(const Bytes& data, const XmlLoadOptions& options = {});
 
   std::string GetText(const std::string& path) const;  // "" when absent
   int ChildCount(const std::string& path) const;       // 0 when absent

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,7 +27,6 @@
 namespace pelmora {
 namespace {
 
-namespace messages = acquire_messages;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -148,9 +148,9 @@ TEST_F(ItemCollectorTest, WholeShopInEveryLayoutGivesEveryItemOnceWithItsPrice) 
 
     const std::vector<std::string> lines = collecting.Messages();
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0],
-              messages::MatchingItemsLine(std::to_string(catalogue.Shops()[shop].items.size())));
-    EXPECT_EQ(lines[1], messages::PageRangeLine(std::to_string(pages)));
+    EXPECT_EQ(lines[0], acquire_text::MatchingItemsLine(
+                            std::to_string(catalogue.Shops()[shop].items.size())));
+    EXPECT_EQ(lines[1], acquire_text::PageRangeLine(std::to_string(pages)));
     EXPECT_EQ(collecting.CountMessages("  线程："), 2 * pages);
     EXPECT_EQ(collecting.CountMessages("  线程：1  正在读取宝贝列表 第：  ") +
                   collecting.CountMessages("  线程：2  正在读取宝贝列表 第：  ") +
@@ -161,7 +161,7 @@ TEST_F(ItemCollectorTest, WholeShopInEveryLayoutGivesEveryItemOnceWithItsPrice) 
     const int done = collecting.CountMessages("  宝贝下载完成");
     EXPECT_GE(done, 1);
     EXPECT_LE(done, ItemCollector::kReaderCount);
-    EXPECT_EQ(lines.back(), messages::CollectionDoneLine(collecting.store.RowCount()));
+    EXPECT_EQ(lines.back(), acquire_text::CollectionDoneLine(collecting.store.RowCount()));
   }
 }
 
@@ -193,9 +193,8 @@ TEST_F(ItemCollectorTest, CategoryByEveryAddressForm) {
     EXPECT_EQ(Sorted(collecting.store.Rows()), ExpectedRows(shop, category));
     EXPECT_EQ(PagesRequested(shop, form.reader_marker).size(),
               sandbox_.GetCatalogue().PageCount(shop, category));
-    EXPECT_EQ(
-        collecting.Messages()[1],
-        messages::PageRangeLine(std::to_string(sandbox_.GetCatalogue().PageCount(shop, category))));
+    EXPECT_EQ(collecting.Messages()[1], acquire_text::PageRangeLine(std::to_string(
+                                            sandbox_.GetCatalogue().PageCount(shop, category))));
   }
 }
 
@@ -207,7 +206,8 @@ TEST_F(ItemCollectorTest, UnrecognisedCategoryAddressesAreRefusedUnread) {
     sandbox_.ClearRequests();
     Collecting collecting(Settings());
     collecting.Run(CollectionMode::kList, address);
-    EXPECT_THAT(collecting.Messages(), ElementsAre(std::string(messages::kCategoryAddressWrong)));
+    EXPECT_THAT(collecting.Messages(),
+                ElementsAre(std::string(acquire_text::kCategoryAddressWrong)));
     EXPECT_EQ(sandbox_.RequestCount("shop"), 0u);
     EXPECT_EQ(collecting.store.RowCount(), 0);
   }
@@ -220,7 +220,7 @@ TEST_F(ItemCollectorTest, ShopAddressesWithoutAShopHostAreRefused) {
     SCOPED_TRACE(address);
     Collecting collecting(Settings());
     collecting.Run(CollectionMode::kShop, address);
-    EXPECT_THAT(collecting.Messages(), ElementsAre(std::string(messages::kShopAddressWrong)));
+    EXPECT_THAT(collecting.Messages(), ElementsAre(std::string(acquire_text::kShopAddressWrong)));
   }
   EXPECT_EQ(sandbox_.RequestCount("shop"), 0u);
 }
@@ -231,16 +231,92 @@ TEST_F(ItemCollectorTest, EmptyFirstPageIsReportedAndCountedAsNothing) {
   sandbox_.SetFaults(faults);
   Collecting shop(Settings());
   shop.Run(CollectionMode::kShop, ShopAddress(0));
-  EXPECT_THAT(shop.Messages(),
-              ElementsAre(std::string(messages::kShopAddressWrong), messages::MatchingItemsLine(""),
-                          std::string(messages::kShopHasNoItems)));
+  EXPECT_THAT(shop.Messages(), ElementsAre(std::string(acquire_text::kShopAddressWrong),
+                                           acquire_text::MatchingItemsLine(""),
+                                           std::string(acquire_text::kShopHasNoItems)));
   Collecting category(Settings());
   category.Run(CollectionMode::kList,
                ShopAddress(0) + "search.htm?search=y&scid=" +
                    sandbox_.GetCatalogue().Shops()[0].categories[0].category_id + "&x=1");
-  EXPECT_THAT(category.Messages(), ElementsAre(std::string(messages::kCategoryPageEmpty),
-                                               messages::MatchingItemsLine(""),
-                                               std::string(messages::kCategoryHasNoItems)));
+  EXPECT_THAT(category.Messages(), ElementsAre(std::string(acquire_text::kCategoryPageEmpty),
+                                               acquire_text::MatchingItemsLine(""),
+                                               std::string(acquire_text::kCategoryHasNoItems)));
+}
+
+SandboxFaults FirstFailures(int failures, int status) {
+  SandboxFaults faults;
+  faults.first_failures = failures;
+  faults.first_failure_status = status;
+  faults.first_failure_routes = {"shop"};
+  return faults;
+}
+
+TEST_F(ItemCollectorTest, PagesThatFailOnceAreReadWhole) {
+  const std::size_t shop = 1;
+  const std::size_t category = PickCategory(shop, false);
+  const std::string category_id =
+      sandbox_.GetCatalogue().Shops()[shop].categories[category].category_id;
+  for (const int status : {0, 500, 503}) {  // cut off, then two server errors
+    SCOPED_TRACE(status);
+    sandbox_.SetFaults(FirstFailures(1, status));
+    sandbox_.ClearRequests();
+    Collecting whole(Settings());
+    whole.Run(CollectionMode::kShop, ShopAddress(shop));
+    EXPECT_EQ(Sorted(whole.store.Rows()), ExpectedRows(shop, Catalogue::kWholeShop));
+    const int pages =
+        static_cast<int>(sandbox_.GetCatalogue().PageCount(shop, Catalogue::kWholeShop));
+    std::vector<int> every_page_twice;
+    for (int p = 1; p <= pages; ++p) every_page_twice.insert(every_page_twice.end(), {p, p});
+    EXPECT_EQ(PagesRequested(shop, "/search.htm?&pageNum="), every_page_twice);
+    EXPECT_EQ(whole.CountMessages("  线程："), 2 * pages);
+    for (const std::string& line : whole.Messages()) {
+      EXPECT_EQ(line.find("读取失败"), std::string::npos) << line;
+    }
+
+    sandbox_.SetFaults(FirstFailures(1, status));
+    Collecting listed(Settings());
+    listed.Run(CollectionMode::kList,
+               ShopAddress(shop) + "search.htm?search=y&scid=" + category_id + "&x=1");
+    EXPECT_EQ(Sorted(listed.store.Rows()), ExpectedRows(shop, category));
+  }
+}
+
+TEST_F(ItemCollectorTest, FirstPageThatCannotBeReadSaysSo) {
+  const std::string category_address =
+      ShopAddress(0) +
+      "search.htm?search=y&scid=" + sandbox_.GetCatalogue().Shops()[0].categories[0].category_id +
+      "&x=1";
+  for (const int status : {0, 502}) {
+    SCOPED_TRACE(status);
+    sandbox_.SetFaults(FirstFailures(3, status));
+    sandbox_.ClearRequests();
+    Collecting shop(Settings());
+    shop.Run(CollectionMode::kShop, ShopAddress(0));
+    EXPECT_THAT(shop.Messages(), ElementsAre("  店铺页面读取失败，请检查网络后重试！\r\n"));
+    EXPECT_EQ(sandbox_.RequestCount("shop"), 3u);
+
+    sandbox_.SetFaults(FirstFailures(3, status));
+    Collecting category(Settings());
+    category.Run(CollectionMode::kList, category_address);
+    EXPECT_THAT(category.Messages(), ElementsAre("  分类页面读取失败，请检查网络后重试！\r\n"));
+    EXPECT_THAT(category.store.Rows(), IsEmpty());
+  }
+}
+
+TEST_F(ItemCollectorTest, AClientErrorIsThePagesContentAndAWrongHostTheAddressLine) {
+  sandbox_.SetFaults(FirstFailures(1, 404));
+  sandbox_.ClearRequests();
+  Collecting missing(Settings());
+  missing.Run(CollectionMode::kShop, ShopAddress(0));
+  EXPECT_EQ(sandbox_.RequestCount("shop"), 1u) << "not asked again";
+  EXPECT_THAT(missing.Messages(),
+              ElementsAre("  共搜索到： 个商品\r\n", "  该店铺未识别到宝贝！\r\n"));
+
+  Collecting unknown(Settings());
+  unknown.Run(CollectionMode::kShop, "http://no-such-shop.invalid/");
+  EXPECT_THAT(unknown.Messages(),
+              ElementsAre("  店铺地址输入不正确，未识别到宝贝！\r\n", "  共搜索到： 个商品\r\n",
+                          "  该店铺未识别到宝贝！\r\n"));
 }
 
 TEST_F(ItemCollectorTest, SinglePageCategoryIsReadByOneReaderAndFinishedOnce) {
@@ -254,13 +330,13 @@ TEST_F(ItemCollectorTest, SinglePageCategoryIsReadByOneReaderAndFinishedOnce) {
                                             "&viewType=grid");
   const std::vector<std::string> lines = collecting.Messages();
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0], messages::MatchingItemsLine(std::to_string(entry.items.size())));
-  EXPECT_EQ(lines[1], messages::PageRangeLine("1"));
+  EXPECT_EQ(lines[0], acquire_text::MatchingItemsLine(std::to_string(entry.items.size())));
+  EXPECT_EQ(lines[1], acquire_text::PageRangeLine("1"));
   const std::string reader = lines[2].substr(0, lines[2].find("  正在"));
   EXPECT_EQ(lines[2], reader + "  正在读取宝贝列表 第：  1 /1 页\r\n");
   EXPECT_EQ(lines[3], reader + "  读取成功，成功提取了：  " + std::to_string(entry.items.size()) +
                           "  个宝贝\r\n");
-  EXPECT_EQ(lines[4], messages::CollectionDoneLine(static_cast<int>(entry.items.size())));
+  EXPECT_EQ(lines[4], acquire_text::CollectionDoneLine(static_cast<int>(entry.items.size())));
 }
 
 TEST_F(ItemCollectorTest, SingleItemPagesInEveryMarkerAndTitleForm) {
@@ -312,8 +388,8 @@ TEST_F(ItemCollectorTest, SingleItemWithoutNumberOrPageIsRefused) {
   collecting.Run(CollectionMode::kSingleItem,
                  "http://" + sandbox_.ItemPageHost() +
                      "/item.htm?id=" + sandbox_.GetCatalogue().Shops()[0].items[0].item_id);
-  EXPECT_THAT(collecting.Messages(), ElementsAre(std::string(messages::kItemNotRecognised),
-                                                 std::string(messages::kItemNotRecognised)));
+  EXPECT_THAT(collecting.Messages(), ElementsAre(std::string(acquire_text::kItemNotRecognised),
+                                                 std::string(acquire_text::kItemNotRecognised)));
   EXPECT_EQ(collecting.store.RowCount(), 0);
 }
 
@@ -391,8 +467,47 @@ TEST_F(ItemCollectorTest, SecondPressRestartsTheEnumerationWithFiveMoreReaders) 
   EXPECT_LT(PagesRequested(4, "pageNum=").size(),
             sandbox_.GetCatalogue().PageCount(4, Catalogue::kWholeShop));
   EXPECT_THAT(collecting.Messages(),
-              Contains(messages::PageRangeLine(
+              Contains(acquire_text::PageRangeLine(
                   std::to_string(sandbox_.GetCatalogue().PageCount(2, Catalogue::kWholeShop)))));
+}
+
+TEST_F(ItemCollectorTest, CollectingAShopAgainAddsNoItemTwice) {
+  const std::size_t shop = 2;
+  const std::vector<ItemEntry> expected = ExpectedRows(shop, Catalogue::kWholeShop);
+  const int items = static_cast<int>(expected.size());
+  const std::string done =
+      "  宝贝下载完成 【共提取了：  " + std::to_string(items) + "  个宝贝】\r\n";
+
+  Collecting twice(Settings());
+  twice.Run(CollectionMode::kShop, ShopAddress(shop));
+  twice.Run(CollectionMode::kShop, ShopAddress(shop));
+  EXPECT_EQ(Sorted(twice.store.Rows()), expected);
+  EXPECT_EQ(twice.collector->Progress().items_found, items);
+  EXPECT_EQ(twice.CountMessages("  宝贝已在列表中，未重复添加："), items);
+  EXPECT_EQ(twice.Messages().back(), done);
+
+  // Two presses at once: the readers of both add the same items at the same time.
+  Collecting at_once(Settings());
+  at_once.state.SetCollectionMode(CollectionMode::kShop);
+  at_once.collector->AddToList(ShopAddress(shop));
+  at_once.collector->AddToList(ShopAddress(shop));
+  at_once.collector->WaitUntilIdle();
+  EXPECT_EQ(Sorted(at_once.store.Rows()), expected);
+  EXPECT_EQ(at_once.collector->Progress().items_found, items);
+
+  // A category, then its whole shop: the shop adds only the items the category did not hold.
+  const std::size_t category = PickCategory(shop, false);
+  const CatalogueCategory& entry = sandbox_.GetCatalogue().Shops()[shop].categories[category];
+  Collecting category_first(Settings());
+  category_first.Run(CollectionMode::kList, "http://" + sandbox_.ShopHost(shop) +
+                                                "/search.htm?search=y&scid=" + entry.category_id +
+                                                "&viewType=grid");
+  ASSERT_EQ(category_first.store.RowCount(), static_cast<int>(entry.items.size()));
+  category_first.Run(CollectionMode::kShop, ShopAddress(shop));
+  EXPECT_EQ(Sorted(category_first.store.Rows()), expected);
+  EXPECT_EQ(category_first.CountMessages("  宝贝已在列表中，未重复添加："),
+            static_cast<int>(entry.items.size()));
+  EXPECT_EQ(category_first.Messages().back(), done);
 }
 
 // A shop of our own: two UTF-8 pages that both list the same item, with a zero byte inside.
@@ -421,24 +536,33 @@ class OwnShop {
   std::optional<testing::RunningServer> running_;
 };
 
-TEST(ItemCollectorOwnShopTest, SameItemOnTwoPagesIsAddedTwiceFromUtfEightPages) {
+TEST(ItemCollectorOwnShopTest, SameItemOnTwoPagesIsAddedOnceFromUtfEightPages) {
   OwnShop shop;
   Collecting collecting({"item.example", "tmall.example", 20});
   collecting.Run(CollectionMode::kShop, shop.Address());
   const ItemEntry row{"同一件 ✓", "7.70", "http://item.example/item.htm?id=777", "777"};
-  EXPECT_THAT(collecting.store.Rows(), ElementsAre(row, row));
+  EXPECT_THAT(collecting.store.Rows(), ElementsAre(row));
   EXPECT_EQ(collecting.collector->Progress().pages_read, 2);
   EXPECT_EQ(collecting.collector->Progress().page_count, 2);
-  EXPECT_EQ(collecting.collector->Progress().items_found, 2);
+  EXPECT_EQ(collecting.collector->Progress().items_found, 1);
+  EXPECT_EQ(collecting.CountMessages("  宝贝已在列表中，未重复添加：同一件 ✓（777）\r\n"), 1);
+  // Both pages report the list as it is: one row.
+  EXPECT_EQ(collecting.CountMessages("  线程："), 4);
+  for (const std::string& line : collecting.Messages()) {
+    if (line.find("读取成功") != std::string::npos) {
+      EXPECT_TRUE(line.ends_with("  读取成功，成功提取了：  1  个宝贝\r\n")) << line;
+    }
+  }
 }
 
 // A shop whose result pages (not its first page) are held until the test lets them go, so a
-// test can press again while every reader waits for a page of this shop.
+// test can press again while every reader waits for a page of this shop. Page p lists one item,
+// numbered `first_item` + p.
 class HeldShop {
  public:
-  explicit HeldShop(int page_count) {
-    server_.Get("/search.htm", [this, page_count](const httplib::Request& request,
-                                                  httplib::Response& response) {
+  explicit HeldShop(int page_count, int first_item = 0) {
+    server_.Get("/search.htm", [this, page_count, first_item](const httplib::Request& request,
+                                                              httplib::Response& response) {
       std::string body = "<html><head><meta charset=\"utf-8\"></head><body>共搜索到<span>" +
                          std::to_string(page_count) +
                          "</span>个符合条件的商品。<span class=\"page-info\">1/" +
@@ -449,8 +573,9 @@ class HeldShop {
         pages_.push_back(std::stoi(page));
         changed_.notify_all();
         changed_.wait(lock, [this] { return released_; });
-        body += "<a class=\"item-name\" href=\"http://x/item.htm?id=" + page +
-                "\" target=\"_blank\">件" + page + "</a><span class=\"c-price\">1.00</span>";
+        body += "<a class=\"item-name\" href=\"http://x/item.htm?id=" +
+                std::to_string(first_item + std::stoi(page)) + "\" target=\"_blank\">件" + page +
+                "</a><span class=\"c-price\">1.00</span>";
       }
       response.set_content(body + "到第</body></html>", "text/html; charset=utf-8");
     });
@@ -488,9 +613,84 @@ class HeldShop {
   std::optional<testing::RunningServer> running_;
 };
 
+// A shop of four result pages: page 1 holds an item, page 2 always answers 503, page 3 is always
+// cut off, page 4 answers 404 with a page of no items.
+class FailingPagesShop {
+ public:
+  FailingPagesShop() {
+    server_.Get("/search.htm", [this](const httplib::Request& request,
+                                      httplib::Response& response) {
+      const int page =
+          request.has_param("pageNum") ? std::stoi(request.get_param_value("pageNum")) : 0;
+      {
+        std::lock_guard lock(mutex_);
+        ++asked_[page];
+      }
+      std::string body =
+          "<html><head><meta "
+          "charset=\"utf-8\"></head><body>共搜索到<span>4</span>个符合条件的商品。"
+          "<span class=\"page-info\">1/4</span>排序";
+      if (page == 1) {
+        body +=
+            "<a class=\"item-name\" href=\"http://x/item.htm?id=41\" target=\"_blank\">件</a>"
+            "<span class=\"c-price\">1.00</span>";
+      }
+      body += "到第</body></html>";
+      if (page == 2) response.status = 503;
+      if (page == 4) response.status = 404;
+      if (page == 3) {
+        response.set_content_provider(
+            1024, "text/html", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+        return;
+      }
+      response.set_content(body, "text/html; charset=utf-8");
+    });
+    running_.emplace(server_);
+  }
+
+  std::string Address() const { return running_->Address("/"); }
+  int Asked(int page) {
+    std::lock_guard lock(mutex_);
+    return asked_[page];
+  }
+
+ private:
+  httplib::Server server_;
+  std::mutex mutex_;
+  std::map<int, int> asked_;  // by page number, 0 for the first page
+  std::optional<testing::RunningServer> running_;
+};
+
+TEST(ItemCollectorFailingPagesTest, APageThatStillFailsSaysSoAndTheRestIsRead) {
+  FailingPagesShop shop;
+  Collecting collecting({"item.example", "tmall.example", 20});
+  collecting.Run(CollectionMode::kShop, shop.Address());
+
+  EXPECT_THAT(collecting.store.Rows(),
+              ElementsAre(ItemEntry{"件", "1.00", "http://item.example/item.htm?id=41", "41"}));
+  EXPECT_EQ(shop.Asked(0), 1);
+  EXPECT_EQ(shop.Asked(1), 1);
+  EXPECT_EQ(shop.Asked(2), 3);
+  EXPECT_EQ(shop.Asked(3), 3);
+  EXPECT_EQ(shop.Asked(4), 1) << "a 4xx is not asked again";
+  std::vector<std::string> failed;
+  int read = 0;
+  for (const std::string& line : collecting.Messages()) {
+    if (line.find("  读取成功，成功提取了：  ") != std::string::npos) ++read;
+    // After "  线程：N", which is 12 bytes.
+    if (line.find("  读取失败") != std::string::npos) failed.push_back(line.substr(12));
+  }
+  std::sort(failed.begin(), failed.end());
+  EXPECT_THAT(failed, ElementsAre("  读取失败，第：  2 页无法读取，已跳过！\r\n",
+                                  "  读取失败，第：  3 页无法读取，已跳过！\r\n"));
+  EXPECT_EQ(read, 2);
+  EXPECT_EQ(collecting.Messages().back(), "  宝贝下载完成 【共提取了：  1  个宝贝】\r\n");
+  EXPECT_EQ(collecting.collector->Progress().pages_read, 4);
+}
+
 TEST(ItemCollectorSecondPressTest, PagesOfTheFirstPressReportThePageCountOfTheMoment) {
   HeldShop first(10);
-  HeldShop second(2);
+  HeldShop second(2, 100);
   second.Release();
   Collecting collecting({"item.example", "tmall.example", 20});
   collecting.state.SetCollectionMode(CollectionMode::kShop);
@@ -525,7 +725,7 @@ TEST(ItemCollectorSecondPressTest, RefusedPressLeavesTheRunningEnumerationAlone)
   // An item page's host, then a shop without pages: neither takes the readers elsewhere.
   collecting.collector->AddToList("http://item.example/item.htm?id=1");
   collecting.collector->AddToList(empty.Address());
-  while (collecting.CountMessages(messages::kShopHasNoItems) == 0) {
+  while (collecting.CountMessages(acquire_text::kShopHasNoItems) == 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   shop.Release();
@@ -534,7 +734,7 @@ TEST(ItemCollectorSecondPressTest, RefusedPressLeavesTheRunningEnumerationAlone)
   EXPECT_EQ(shop.PagesAsked(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
   EXPECT_THAT(empty.PagesAsked(), IsEmpty());
   EXPECT_EQ(collecting.store.RowCount(), 7);
-  EXPECT_EQ(collecting.CountMessages(messages::kShopAddressWrong), 1);
+  EXPECT_EQ(collecting.CountMessages(acquire_text::kShopAddressWrong), 1);
 }
 
 }  // namespace

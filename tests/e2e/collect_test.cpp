@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "listio/list_file.h"
+#include "net/encoding.h"
 #include "sandbox/catalogue.h"
 #include "sandbox/sandbox.h"
 #include "support/temporary_folder.h"
@@ -75,6 +76,65 @@ TEST_F(CollectCommandTest, CallsAccumulateInTheListFile) {
   EXPECT_EQ(rows[rows.size() - 2],
             (ItemEntry{PageTitle(one), "", item_base + one.item_id, one.item_id}));
   EXPECT_EQ(rows.back(), (ItemEntry{PageTitle(two), "", item_base + two.item_id, two.item_id}));
+}
+
+TEST_F(CollectCommandTest, AShopWhosePagesFailOnceIsReadWhole) {
+  SandboxFaults faults;
+  faults.first_failures = 1;
+  faults.first_failure_routes = {"shop"};
+  sandbox_.SetFaults(faults);
+  const CatalogueShop& shop = sandbox_.GetCatalogue().Shops()[1];
+  const CliResult result = Cli({"collect", "--mode", "shop", "--list", list_.string(),
+                                "http://" + sandbox_.ShopHost(1) + "/"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(result.err, HasSubstr("  宝贝下载完成 【共提取了：  " +
+                                    std::to_string(shop.items.size()) + "  个宝贝】\r\n"));
+  EXPECT_THAT(result.err, ::testing::Not(HasSubstr("读取失败")));
+  EXPECT_EQ(ListRows().size(), shop.items.size());
+}
+
+TEST_F(CollectCommandTest, CollectingAShopTwiceListsEachItemOnce) {
+  const CatalogueShop& shop = sandbox_.GetCatalogue().Shops()[2];
+  const std::string address = "http://" + sandbox_.ShopHost(2) + "/";
+  const std::string count = std::to_string(shop.items.size());
+  const CliResult first = Cli({"collect", "--mode", "shop", "--list", list_.string(), address});
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_THAT(first.out, HasSubstr(count + " items added, " + count + " in "));
+  const std::vector<ItemEntry> after_first = ListRows();
+
+  const CliResult second = Cli({"collect", "--mode", "shop", "--list", list_.string(), address});
+  ASSERT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_THAT(second.out, HasSubstr("0 items added, " + count + " in "));
+  EXPECT_THAT(second.err, HasSubstr("  宝贝下载完成 【共提取了：  " + count + "  个宝贝】\r\n"));
+  EXPECT_THAT(second.err, HasSubstr("  宝贝已在列表中，未重复添加：" + PageTitle(shop.items[0]) +
+                                    "（" + shop.items[0].item_id + "）\r\n"));
+  EXPECT_EQ(ListRows(), after_first);
+}
+
+TEST_F(CollectCommandTest, AListFileWithLinesThatAreNotRowsIsLeftAlone) {
+  const std::string bytes = Utf8ToGbk(
+      "宝贝||1||1.00||http://x/item.htm?id=1\r\n"
+      "\r\n"
+      "# 我的备注：明天再采集\r\n"
+      "宝贝||2||2.00||http://x/item.htm?id=2\r\n"
+      "a||b||c\r\n");
+  testing::WriteFile(list_, bytes);
+  const CliResult result = Cli({"collect", "--mode", "shop", "--list", list_.string(),
+                                "http://" + sandbox_.ShopHost(2) + "/"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "pelmora-cli: line 3 of the list file " + list_.string() +
+                            " is not an item row (title||id||price||address); nothing was "
+                            "changed: # 我的备注：明天再采集\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(ReadFile(list_), bytes);
+  EXPECT_EQ(sandbox_.RequestCount("shop"), 0u);
+
+  // A very long line is named by its start.
+  testing::WriteFile(list_, Utf8ToGbk(std::string(10000, 'x') + "\r\n"));
+  const CliResult long_line = Cli({"collect", "--mode", "shop", "--list", list_.string(),
+                                   "http://" + sandbox_.ShopHost(2) + "/"});
+  EXPECT_EQ(long_line.exit_code, 1);
+  EXPECT_THAT(long_line.err, HasSubstr("changed: " + std::string(80, 'x') + "…\n"));
 }
 
 TEST_F(CollectCommandTest, NothingFoundStillSucceeds) {

@@ -11,18 +11,20 @@
 #include <chrono>
 #include <filesystem>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/model/ini_file.h"
 #include "app/model/item_entry.h"
 #include "cli_process.h"
 #include "listio/list_file.h"
 #include "net/encoding.h"
 #include "sandbox/sandbox.h"
+#include "support/folder_snapshot.h"
 #include "support/temporary_folder.h"
+#include "text/pcre2_pattern.h"
 
 namespace pelmora {
 namespace {
@@ -30,6 +32,10 @@ namespace {
 using testing::CliProcess;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+
+Pcre2Pattern Pattern(std::string_view pattern) {
+  return Pcre2Pattern(pattern, PatternOptions{.ignore_case = false});
+}
 
 int Count(const std::string& text, const std::string& needle) {
   int count = 0;
@@ -135,10 +141,7 @@ TEST_F(GenerateTest, PackagePicturesAndRemainingRowsAgreeWithTheRecord) {
   EXPECT_EQ(cli.Stdout(), CompletionLines(200, successes, 200 - successes));
   EXPECT_GT(successes, 100);
   EXPECT_LT(successes, 200);
-  const std::regex start_line("线程：[1-5]  开始下载 第：\\d+/200 个宝贝:");
-  EXPECT_EQ(std::distance(std::sregex_iterator(record.begin(), record.end(), start_line),
-                          std::sregex_iterator()),
-            200);
+  EXPECT_EQ(Pattern("线程：[1-5]  开始下载 第：\\d+/200 个宝贝:").FindAll(record).size(), 200u);
   EXPECT_EQ(Count(record, " 个宝贝 下载完成！\r\n"), 200);
   EXPECT_EQ(Count(record, "成功： " + std::to_string(successes) + " 失败：" +
                               std::to_string(200 - successes) + " 正在写文件...\r\n"),
@@ -150,33 +153,86 @@ TEST_F(GenerateTest, PackagePicturesAndRemainingRowsAgreeWithTheRecord) {
   const std::vector<ItemEntry> remaining = ParseListFile(testing::ReadFile(remaining_));
   EXPECT_EQ(static_cast<int>(remaining.size()), 200 - successes);
   std::set<std::string> packaged;
-  const std::regex number_id(",(\\d{11}),0,2,,1,");  // 数字ID, 本地ID, 宝贝分类, 账户名称, ...
+  Pcre2Pattern number_id =
+      Pattern(",(\\d{11}),0,2,,1,");  // 数字ID, 本地ID, 宝贝分类, 账户名称, ...
   for (const std::string& row : package_rows) {
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(row, match, number_id)) << row.substr(0, 200);
-    packaged.insert(match[1]);
+    const std::vector<RegexMatch> match = number_id.FindAll(row, 1);
+    ASSERT_EQ(match.size(), 1u) << row.substr(0, 200);
+    packaged.insert(match[0][1]);
   }
   EXPECT_EQ(packaged.size(), package_rows.size());
   for (const ItemEntry& row : remaining) EXPECT_EQ(packaged.count(row.item_id), 0u);
   EXPECT_EQ(packaged.size() + remaining.size(), rows.size());
 
   // Every picture a row names lies in the picture folder.
-  const std::regex main_picture("([0-9a-f]{32}):[12]:");
-  const std::regex local_picture("file://(/[^\"]+?\\.[0-9A-Za-z]{3,4})\"");
+  Pcre2Pattern main_picture = Pattern("([0-9a-f]{32}):[12]:");
+  Pcre2Pattern local_picture = Pattern("file://(/[^\"]+?\\.[0-9A-Za-z]{3,4})\"");
   int main_pictures = 0;
   int local_pictures = 0;
   for (const std::string& row : package_rows) {
-    for (std::sregex_iterator it(row.begin(), row.end(), main_picture), end; it != end; ++it) {
+    for (const RegexMatch& match : main_picture.FindAll(row)) {
       ++main_pictures;
-      EXPECT_TRUE(std::filesystem::exists(pictures_ / ((*it)[1].str() + ".tbi"))) << (*it)[1].str();
+      EXPECT_TRUE(std::filesystem::exists(pictures_ / (match[1] + ".tbi"))) << match[1];
     }
-    for (std::sregex_iterator it(row.begin(), row.end(), local_picture), end; it != end; ++it) {
+    for (const RegexMatch& match : local_picture.FindAll(row)) {
       ++local_pictures;
-      EXPECT_TRUE(std::filesystem::exists((*it)[1].str())) << (*it)[1].str();
+      EXPECT_TRUE(std::filesystem::exists(match[1])) << match[1];
     }
   }
   EXPECT_GT(main_pictures, successes);
   EXPECT_GT(local_pictures, successes);
+}
+
+// The sandbox's pictures start with these signatures; an error page, the placeholder or a cut-off
+// body is no picture.
+bool HoldsAPicture(const std::string& bytes) {
+  static const std::vector<std::string> kSignatures = {"\xFF\xD8",
+                                                       "\x89PNG",
+                                                       "GIF87a",
+                                                       "GIF89a",
+                                                       "BM",
+                                                       "II",
+                                                       "MM",
+                                                       std::string("\0\0\1\0", 4),
+                                                       "\x12\x34PELMORA-RAW"};
+  if (bytes.size() <= 49) return false;  // the placeholder GIF has 49 bytes
+  for (const std::string& signature : kSignatures) {
+    if (bytes.starts_with(signature)) return true;
+  }
+  return false;
+}
+
+TEST_F(GenerateTest, UnderFaultsThePackageNamesOnlyPictures) {
+  SandboxFaults faults;
+  faults.reset_share = 0.02;
+  faults.truncate_share = 0.02;
+  faults.error_share = 0.05;
+  faults.picture_failure_share = 0.05;
+  faults.picture_error_share = 0.1;
+  sandbox_->SetFaults(faults);
+  WriteList(60);
+
+  CliProcess cli(Args({}), folder_.path());
+  ASSERT_EQ(cli.Wait(), 0) << cli.Stderr();
+  const std::string record = cli.Stderr();
+  EXPECT_GT(Count(record, "下载失败！\r\n") + Count(record, " 字节集为0 "), 0) << "faults hit";
+
+  Pcre2Pattern main_picture = Pattern("([0-9a-f]{32}):[12]:");
+  Pcre2Pattern local_picture = Pattern("file://(/[^\"]+?\\.[0-9A-Za-z]{3,4})\"");
+  int pictures = 0;
+  for (const std::string& row : PackageRows()) {
+    for (const RegexMatch& match : main_picture.FindAll(row)) {
+      ++pictures;
+      const std::filesystem::path file = pictures_ / (match[1] + ".tbi");
+      EXPECT_TRUE(HoldsAPicture(testing::ReadFile(file))) << file;
+    }
+    for (const RegexMatch& match : local_picture.FindAll(row)) {
+      ++pictures;
+      EXPECT_TRUE(HoldsAPicture(testing::ReadFile(match[1]))) << match[1];
+      EXPECT_THAT(match[1], ::testing::Not(::testing::EndsWith("3C68746D6C.JPG")));  // "<html"
+    }
+  }
+  EXPECT_GT(pictures, 60);
 }
 
 TEST_F(GenerateTest, CtrlCStopsAndWritesWhatIsFinished) {
@@ -224,6 +280,172 @@ TEST_F(GenerateTest, CtrlCBeforeTheJobWritesNothing) {
   EXPECT_EQ(sandbox_->RequestCount("service_a") + sandbox_->RequestCount("service_b") +
                 sandbox_->RequestCount("gateway"),
             0u);
+}
+
+TEST_F(GenerateTest, AJobThatCopiesNothingLeavesTheEarlierPackage) {
+  testing::WriteFile(list_, Utf8ToGbk("无此宝贝||99999999991||1.00||http://127.0.0.1/a\r\n"
+                                      "也无此宝贝||99999999992||2.00||http://127.0.0.1/b\r\n"));
+  testing::WriteFile(package_, "an earlier package");
+
+  CliProcess cli(Args({"--remaining", remaining_.string()}), folder_.path());
+  EXPECT_EQ(cli.Wait(), 1) << cli.Stderr();
+  EXPECT_EQ(cli.Stdout(), CompletionLines(2, 0, 2));
+  EXPECT_THAT(cli.Stderr(), HasSubstr("  没有复制成功的宝贝，未生成数据包文件！\r\n"));
+  EXPECT_THAT(cli.Stderr(),
+              HasSubstr("pelmora-cli: no item was copied, so no package was written; a file "
+                        "already at its path was left as it was\n"));
+  EXPECT_EQ(testing::ReadFile(package_), "an earlier package");
+  EXPECT_FALSE(std::filesystem::exists(pictures_));
+  EXPECT_EQ(ParseListFile(testing::ReadFile(remaining_)).size(), 2u) << "the job ran";
+}
+
+TEST_F(GenerateTest, RemainingNamingThePackageIsABadArgument) {
+  WriteList(3);
+  testing::WriteFile(package_, "an earlier package");
+  std::filesystem::create_directories(folder_ / "sub");
+  std::filesystem::create_symlink(package_, folder_ / "link.csv");
+  const std::vector<std::vector<std::string>> cases = {
+      {"--remaining", package_.string()},
+      {"--remaining", (folder_ / "sub" / ".." / "package.csv").string()},
+      {"--remaining", (folder_ / "link.csv").string()},
+      // The package's name gains ".csv"; so does the one --remaining must not take.
+      {"--out", (folder_ / "fresh").string(), "--remaining", (folder_ / "fresh.csv").string()},
+  };
+  for (const std::vector<std::string>& extra : cases) {
+    std::vector<std::string> args = {"--run-dir", run_dir_.string(), "generate", "--list",
+                                     list_.string()};
+    if (extra[0] != "--out") args.insert(args.end(), {"--out", package_.string()});
+    args.insert(args.end(), extra.begin(), extra.end());
+    CliProcess cli(args, folder_.path());
+    EXPECT_EQ(cli.Wait(), 2) << extra.back();
+    EXPECT_EQ(cli.Stderr(),
+              "pelmora-cli: --remaining names the package file itself; choose another file\n");
+    EXPECT_EQ(cli.Stdout(), "");
+  }
+  EXPECT_EQ(testing::ReadFile(package_), "an earlier package");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "fresh.csv"));
+  EXPECT_EQ(sandbox_->Requests().size(), 0u);
+}
+
+TEST_F(GenerateTest, RemainingNamingTheListLeavesTheFailuresInIt) {
+  const ItemEntry unknown{"不存在的宝贝", "1.00", "http://127.0.0.1/item.htm?id=9", "99999999999"};
+  WriteList(3, {unknown});
+  CliProcess cli(Args({"--remaining", list_.string()}), folder_.path());
+  ASSERT_EQ(cli.Wait(), 0) << cli.Stderr();
+  EXPECT_EQ(PackageRows().size(), 3u);
+  EXPECT_EQ(ParseListFile(testing::ReadFile(list_)), std::vector<ItemEntry>{unknown});
+}
+
+// A job refused before it starts changes no file: not the package, the list or --remaining.
+TEST_F(GenerateTest, RefusedJobsLeaveEveryFileAsItWas) {
+  WriteList(3);
+  testing::WriteFile(package_, "an earlier package");
+  testing::WriteFile(remaining_, "earlier remaining rows");
+  struct Case {
+    std::string key;
+    std::string value;
+    std::string message;
+  };
+  const IniFile options(run_dir_ / "options" / "options.ini");
+  const std::vector<Case> cases = {
+      {"p_type", "真", "价格调整的百分比必须是大于0的数字，请在设置中改正后再生成数据包！\n"},
+      {"n_type", "真", "统一库存的数量必须是0或正整数，请在设置中改正后再生成数据包！\n"},
+  };
+  ASSERT_TRUE(options.Write("PR_INFO", "price", "abc"));
+  ASSERT_TRUE(options.Write("PR_INFO", "num", "-1"));
+  const auto unchanged = [this] {
+    auto snapshot = testing::FolderSnapshot(folder_.path());
+    snapshot.erase("stdout.txt");
+    snapshot.erase("stderr.txt");
+    return snapshot;
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(options.Write("PR_INFO", "p_type", "假"));
+    ASSERT_TRUE(options.Write("PR_INFO", "n_type", "假"));
+    ASSERT_TRUE(options.Write("PR_INFO", c.key, c.value));
+    const auto before = unchanged();
+    CliProcess cli(Args({"--remaining", remaining_.string()}), folder_.path());
+    EXPECT_EQ(cli.Wait(), 1) << c.key;
+    EXPECT_EQ(cli.Stderr(), c.message);
+    EXPECT_EQ(cli.Stdout(), "");
+    EXPECT_EQ(unchanged(), before) << c.key;
+  }
+  ASSERT_TRUE(options.Write("PR_INFO", "n_type", "假"));
+
+  testing::WriteFile(pictures_, "a file where the picture folder would go");
+  const auto before = unchanged();
+  CliProcess cli(Args({"--remaining", list_.string()}), folder_.path());
+  EXPECT_EQ(cli.Wait(), 1);
+  EXPECT_EQ(cli.Stderr(),
+            "无法创建数据包的图片文件夹（同名的文件已存在，或没有写入权限），请更换保存路径：" +
+                pictures_.string() + "\n");
+  EXPECT_EQ(unchanged(), before);
+  EXPECT_EQ(sandbox_->RequestCount("service_a") + sandbox_->RequestCount("service_b") +
+                sandbox_->RequestCount("gateway"),
+            0u);
+}
+
+TEST_F(GenerateTest, ItemsWhoseFirstTwoDetailRequestsFailAreStillCopied) {
+  for (const int status : {0, 502}) {  // cut off, then a server error
+    SCOPED_TRACE(status);
+    SandboxFaults faults;
+    faults.first_failures = 2;
+    faults.first_failure_status = status;
+    faults.first_failure_routes = {"gateway", "service_a", "service_b"};
+    sandbox_->SetFaults(faults);
+    sandbox_->ClearRequests();
+    WriteList(10);
+
+    CliProcess cli(Args({}), folder_.path());
+    EXPECT_EQ(cli.Wait(), 0) << cli.Stderr();
+    EXPECT_EQ(cli.Stdout(), CompletionLines(10, 10, 0));
+    EXPECT_EQ(PackageRows().size(), 10u);
+    EXPECT_EQ(sandbox_->RequestCount("gateway") + sandbox_->RequestCount("service_a") +
+                  sandbox_->RequestCount("service_b"),
+              30u);
+    EXPECT_EQ(Count(cli.Stderr(), "正在重试！"), 0) << "no pair was rotated";
+  }
+}
+
+TEST_F(GenerateTest, CtrlCDuringTheCredentialLoadEndsItAtOnce) {
+  SandboxFaults faults;
+  faults.hang_share = 1;  // the credential list does not come for 20 s
+  faults.hang_ms = 20000;
+  sandbox_->SetFaults(faults);
+  WriteList(3);
+  testing::WriteFile(package_, "an earlier package");
+
+  CliProcess cli(Args({}), folder_.path());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (sandbox_->RequestCount("provisioning") == 0) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const auto interrupted = std::chrono::steady_clock::now();
+  cli.Interrupt();
+  EXPECT_EQ(cli.Wait(), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - interrupted, std::chrono::seconds(2));
+  EXPECT_EQ(cli.Stderr(), "pelmora-cli: interrupted before the job started; nothing was written\n");
+  EXPECT_EQ(testing::ReadFile(package_), "an earlier package");
+}
+
+TEST_F(GenerateTest, ACredentialListThatFailsTwiceStillLoads) {
+  for (const int status : {0, 500}) {  // cut off, then a server error
+    SCOPED_TRACE(status);
+    SandboxFaults faults;
+    faults.first_failures = 2;
+    faults.first_failure_status = status;
+    faults.first_failure_routes = {"provisioning"};
+    sandbox_->SetFaults(faults);
+    sandbox_->ClearRequests();
+    WriteList(3);
+
+    CliProcess cli(Args({}), folder_.path());
+    EXPECT_EQ(cli.Wait(), 0) << cli.Stderr();
+    EXPECT_EQ(sandbox_->RequestCount("provisioning"), 3u);
+    EXPECT_EQ(cli.Stdout(), CompletionLines(3, 3, 0));
+    EXPECT_EQ(PackageRows().size(), 3u);
+  }
 }
 
 TEST_F(GenerateTest, OnATerminalAProgressLineSitsBelowTheRecord) {

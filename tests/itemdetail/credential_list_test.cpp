@@ -84,8 +84,11 @@ TEST(LoadCredentialsTest, MissingOrEmptyListGivesNothing) {
   testing::TemporaryFolder folder;
   testing::WriteFile(folder / "empty.txt", "");
   const HttpRequester requester(2);
-  EXPECT_TRUE(LoadCredentials(requester, "file://" + (folder / "empty.txt").string()).empty());
-  EXPECT_TRUE(LoadCredentials(requester, "file://" + (folder / "absent.txt").string()).empty());
+  constexpr std::chrono::milliseconds kPause{10};
+  EXPECT_TRUE(
+      LoadCredentials(requester, "file://" + (folder / "empty.txt").string(), {}, kPause).empty());
+  EXPECT_TRUE(
+      LoadCredentials(requester, "file://" + (folder / "absent.txt").string(), {}, kPause).empty());
   EXPECT_TRUE(LoadCredentials(requester, "").empty());
 }
 

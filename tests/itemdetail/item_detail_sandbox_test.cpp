@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -11,13 +12,13 @@
 #include "app/model/service_settings.h"
 #include "itemdetail/credential_list.h"
 #include "itemdetail/item_detail_client.h"
-#include "text/xml_document.h"
 #include "net/digest.h"
 #include "net/http_requester.h"
 #include "net/page_fetcher.h"
 #include "net/text.h"
 #include "sandbox/sandbox.h"
 #include "support/temporary_folder.h"
+#include "text/xml_document.h"
 
 namespace pelmora {
 namespace {
@@ -245,7 +246,43 @@ TEST_F(ItemDetailSandboxTest, EmptyAnswerIsNotRepeated) {
   EXPECT_TRUE(log_.Lines().empty());
 }
 
-TEST_F(ItemDetailSandboxTest, TimeOutIsNotRepeated) {
+// A request that did not get through is sent again with the same pair, three times in all, and
+// is never rotated: only an error answer moves to the next pair.
+TEST_F(ItemDetailSandboxTest, TransportFailuresAndServerErrorsAreSentAgainWithTheSamePair) {
+  const struct {
+    std::string name;
+    int failures;
+    int status;  // 0: cut off
+    std::size_t requests;
+    bool answered;
+  } cases[] = {
+      {"cut off twice", 2, 0, 3, true},      {"500 twice", 2, 500, 3, true},
+      {"503 once", 1, 503, 2, true},         {"cut off three times", 3, 0, 3, false},
+      {"502 three times", 3, 502, 3, false}, {"404 is final", 1, 404, 1, false},
+  };
+  for (const std::string_view ending : {"19", "99", "88"}) {
+    const CredentialList pairs = {PairEndingIn(ending), PairEndingIn("98")};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(ending) + ": " + c.name);
+      SandboxFaults faults;
+      faults.first_failures = c.failures;
+      faults.first_failure_status = c.status;
+      sandbox_.SetFaults(faults);
+      sandbox_.ClearRequests();
+      MemoryActivityLog log;
+      const ItemDetailClient client(pairs, services_, fetcher_, log);
+      int cursor = 0;
+      XmlDocument document;
+      client.FetchWithRotation(ItemId(0), 1, 1, document, cursor);
+      EXPECT_EQ(PairsUsed(pairs), std::vector<int>(c.requests, 1));
+      EXPECT_EQ(document.GetText("@1/item/num_iid"), c.answered ? ItemId(0) : "");
+      EXPECT_EQ(cursor, 1);
+      EXPECT_TRUE(log.Lines().empty());
+    }
+  }
+}
+
+TEST_F(ItemDetailSandboxTest, TimeOutIsSentAgainButNotRotated) {
   const CredentialList pairs = {PairEndingIn("99"), PairEndingIn("19")};
   SandboxFaults faults;
   faults.hang_share = 1;
@@ -256,13 +293,13 @@ TEST_F(ItemDetailSandboxTest, TimeOutIsNotRepeated) {
   int cursor = 0;
   XmlDocument document;
   client.FetchWithRotation(ItemId(0), 1, 1, document, cursor);
-  EXPECT_EQ(ItemRequestCount(), 1u);
+  EXPECT_EQ(PairsUsed(pairs), (std::vector<int>{1, 1, 1}));
   EXPECT_TRUE(document.empty());
   EXPECT_EQ(cursor, 1);
   EXPECT_TRUE(log_.Lines().empty());
 }
 
-TEST_F(ItemDetailSandboxTest, ClosedPortIsNotRepeated) {
+TEST_F(ItemDetailSandboxTest, ClosedPortIsSentAgainButNotRotated) {
   Sandbox gone;
   ASSERT_TRUE(gone.Start());
   services_.gateway_base = gone.MainBase();
@@ -275,6 +312,24 @@ TEST_F(ItemDetailSandboxTest, ClosedPortIsNotRepeated) {
   EXPECT_TRUE(document.empty());
   EXPECT_EQ(cursor, 1);
   EXPECT_TRUE(log_.Lines().empty());
+}
+
+TEST_F(ItemDetailSandboxTest, StopEndsTheRepeats) {
+  const CredentialList pairs = {PairEndingIn("19")};
+  SandboxFaults faults;
+  faults.hang_share = 1;
+  faults.hang_ms = 5000;
+  sandbox_.SetFaults(faults);
+  const ItemDetailClient client(pairs, services_, fetcher_, log_);
+  std::stop_source stop;
+  std::jthread stopper([&stop] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    stop.request_stop();
+  });
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(client.RequestItemDetail(ItemId(0), pairs[0], stop.get_token()), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  EXPECT_EQ(ItemRequestCount(), 1u);
 }
 
 TEST_F(ItemDetailSandboxTest, NoPairsRequestsNothing) {
@@ -355,6 +410,79 @@ TEST_F(ItemDetailSandboxTest, LoadsTheProvisionedList) {
   faults.empty_answers = true;
   sandbox_.SetFaults(faults);
   EXPECT_TRUE(LoadCredentials(requester, services_.provisioning_address).empty());
+}
+
+TEST_F(ItemDetailSandboxTest, CredentialListIsAskedForUpToThreeTimes) {
+  const HttpRequester requester(5);
+  CredentialList expected;
+  for (const SandboxKey& key : sandbox_.Keys()) expected.push_back({key.app_key, key.app_secret});
+  const auto failing = [](int failures, int status) {
+    SandboxFaults faults;
+    faults.first_failures = failures;
+    faults.first_failure_status = status;
+    return faults;
+  };
+  SandboxFaults empty;
+  empty.empty_answers = true;
+  const struct {
+    std::string name;
+    SandboxFaults faults;
+    std::size_t requests;
+    bool loaded;
+  } cases[] = {
+      {"cut off twice", failing(2, 0), 3, true},
+      {"500 twice", failing(2, 500), 3, true},
+      {"cut off three times", failing(3, 0), 3, false},
+      {"empty three times", empty, 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sandbox_.SetFaults(c.faults);
+    sandbox_.ClearRequests();
+    const CredentialList list = LoadCredentials(requester, services_.provisioning_address, {},
+                                                std::chrono::milliseconds(20));
+    EXPECT_EQ(list, c.loaded ? expected : CredentialList{});
+    EXPECT_EQ(sandbox_.RequestCount("provisioning"), c.requests);
+  }
+}
+
+TEST_F(ItemDetailSandboxTest, CredentialTriesAreAboutASecondApart) {
+  SandboxFaults faults;
+  faults.first_failures = 2;
+  sandbox_.SetFaults(faults);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(LoadCredentials(HttpRequester(5), services_.provisioning_address).size(),
+            sandbox_.Keys().size());
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(1900));
+  EXPECT_LT(elapsed, std::chrono::seconds(4));
+}
+
+// A stop ends the load at once, in the request and in the pause after a failed try.
+TEST_F(ItemDetailSandboxTest, StopEndsTheCredentialLoadAtOnce) {
+  SandboxFaults hanging;
+  hanging.hang_share = 1;
+  hanging.hang_ms = 5000;
+  SandboxFaults failing;
+  failing.first_failures = 3;
+  // The hanging case last: its request reaches the sandbox's record only when its hang ends.
+  for (const SandboxFaults& faults : {failing, hanging}) {
+    sandbox_.SetFaults(faults);
+    sandbox_.ClearRequests();
+    std::stop_source stop;
+    std::jthread stopper([&stop] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      stop.request_stop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(LoadCredentials(HttpRequester(15), services_.provisioning_address, stop.get_token())
+                    .empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(800));
+    if (faults.first_failures > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // past the retry pause
+      EXPECT_EQ(sandbox_.RequestCount("provisioning"), 1u) << "no try after the stop";
+    }
+  }
 }
 
 }  // namespace

@@ -41,6 +41,28 @@ TEST(ListFile, ExportImportRoundTrip) {
                              }));
 }
 
+TEST(ListFile, ImportKeepsTheFirstRowOfEachItem) {
+  TemporaryFolder folder;
+  WriteFile(folder / "list.txt", Utf8ToGbk("一||1||1.00||http://x/item.htm?id=1\r\n"
+                                           "二||2||2.00||http://x/item.htm?id=2\r\n"
+                                           "一 again||1||9.00||http://x/item.htm?id=1\r\n"
+                                           "no number||||3.00||http://x/a\r\n"
+                                           "no number||||3.00||http://x/a\r\n"
+                                           "二||2||2.00||http://x/item.htm?id=2\r\n"));
+  MemoryItemStore store;
+  store.AppendRow({"old", "", "http://x/item.htm?id=2", "2"});  // replaced, not compared with
+  const std::optional<ImportedList> imported = ImportList(store, folder / "list.txt");
+  ASSERT_TRUE(imported);
+  EXPECT_EQ(imported->rows, 4);
+  EXPECT_EQ(imported->repeats, 2);
+  EXPECT_EQ(store.Rows(), (std::vector<ItemEntry>{
+                              {"一", "1.00", "http://x/item.htm?id=1", "1"},
+                              {"二", "2.00", "http://x/item.htm?id=2", "2"},
+                              {"no number", "3.00", "http://x/a", ""},
+                              {"no number", "3.00", "http://x/a", ""},
+                          }));
+}
+
 TEST(ListFile, LineEnds) {
   struct Case {
     std::string bytes;
@@ -64,6 +86,38 @@ TEST(ListFile, LineEnds) {
   }
   EXPECT_EQ(ParseListFile("a||1||p||u\r\n")[0].page_address, "u");
   EXPECT_EQ(ParseListFile("||||||u\n"), (std::vector<ItemEntry>{{"", "", "u", ""}}));
+}
+
+TEST(ListFile, TheFirstLineThatIsNotARowIsNamed) {
+  struct Case {
+    std::string bytes;
+    int line_number;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"a||1||p||u\r\nb||2||p||u\r\n", 0, ""},
+      {"a||1||p||u\r\n\r\n\nb||2||p||u", 0, ""},  // empty lines hold nothing to lose
+      {"a||1||p||u\r\nnote\r\nb||2||p||u\r\nmore\r\n", 2, "note"},
+      {"a||1||p||u||x\n", 1, "a||1||p||u||x"},
+      {"a||1||p||\n", 1, "a||1||p||"},  // an empty address: three fields
+      {"a||1||p||u\n \n", 2, " "},
+      {Utf8ToGbk("a||1||p||u\n备注\n"), 2, "备注"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const ListFileContent read = ReadListFile(c.bytes);
+    EXPECT_EQ(read.stray_line_number, c.line_number);
+    EXPECT_EQ(read.stray_line, c.line);
+    EXPECT_EQ(read.rows, ParseListFile(c.bytes));
+  }
+
+  TemporaryFolder folder;
+  WriteFile(folder / "list.txt", "a||1||p||u\r\nnote\r\n");
+  MemoryItemStore store;
+  const std::optional<ImportedList> imported = ImportList(store, folder / "list.txt");
+  ASSERT_TRUE(imported);
+  EXPECT_EQ(imported->stray_line_number, 2);
+  EXPECT_EQ(imported->stray_line, "note");
 }
 
 TEST(ListFile, HostileBytesNeverCrash) {

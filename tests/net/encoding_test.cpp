@@ -32,6 +32,35 @@ TEST(Encoding, CharactersGbkCannotHoldBecomeQuestionMarks) {
   EXPECT_EQ(KeepGbkCharacters("plain"), "plain");
 }
 
+TEST(Encoding, Utf8SequenceLengthTellsWellFormedSequences) {
+  struct Case {
+    std::string text;
+    std::size_t at;
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {"a", 0, 1},
+      {"\xC2\xA9", 0, 2},
+      {"x\xE4\xB8\xAD", 1, 3},  // counted from `at`
+      {"\xF0\x9F\x98\x80", 0, 4},
+      {"\xF4\x8F\xBF\xBF", 0, 4},  // U+10FFFF
+      {"\xB8\xAD", 0, 0},          // a continuation byte alone
+      {"\xC0\xAF", 0, 0},          // overlong two bytes
+      {"\xE0\x80\xAF", 0, 0},      // overlong three bytes
+      {"\xF0\x80\x80\xAF", 0, 0},  // overlong four bytes
+      {"\xED\xA0\x80", 0, 0},      // a UTF-16 surrogate
+      {"\xF4\x90\x80\x80", 0, 0},  // beyond U+10FFFF
+      {"\xF5\x80\x80\x80", 0, 0},
+      {"\xE4\xB8", 0, 0},  // cut off at the end
+      {"\xE4\xB8x", 0, 0},
+      {"ab", 2, 0},  // past the end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    EXPECT_EQ(Utf8SequenceLength(c.text, c.at), c.expected);
+  }
+}
+
 TEST(Encoding, SanitizeKeepsValidUtf8) {
   EXPECT_EQ(SanitizeUtf8("中文 ok"), "中文 ok");
   EXPECT_EQ(SanitizeUtf8("a\xE4\xB8"

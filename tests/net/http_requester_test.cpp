@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/page_fetcher.h"
 #include "support/running_server.h"
 #include "web_test_servers.h"
 
@@ -83,9 +84,18 @@ class HttpRequesterTest : public ::testing::Test {
       response.set_content("server trouble", "text/plain");
     });
     server_.Get("/cookie", [](const httplib::Request&, httplib::Response& response) {
-      response.set_header("Set-Cookie", "b=2; Path=/");
-      response.set_header("Set-Cookie", "c=; Path=/");
+      response.set_header("Set-Cookie", "b=2; Path=/cookie");
+      response.set_header("Set-Cookie", "c=; Path=/cookie");
       response.set_content("cookie", "text/plain");
+    });
+    // Sets a cookie for its own path prefix and redirects to a page that echoes the cookies.
+    server_.Get(R"(/(\w+)/login)", [](const httplib::Request& request, auto& response) {
+      const std::string prefix = request.matches[1];
+      response.set_header("Set-Cookie", prefix + "=in; Path=/" + prefix);
+      response.set_redirect("/" + prefix + "/check");
+    });
+    server_.Get(R"(/\w+/check)", [](const httplib::Request& request, auto& response) {
+      response.set_content(request.get_header_value("Cookie"), "text/plain");
     });
     server_.Get("/stall", [this](const httplib::Request&, httplib::Response& response) {
       for (int i = 0; i < 300 && !released_; ++i) std::this_thread::sleep_for(10ms);
@@ -137,6 +147,20 @@ TEST_F(HttpRequesterTest, AppendsCollectedCookies) {
   const std::string refused = "http://127.0.0.1:" + std::to_string(testing::UnusedPort()) + "/";
   EXPECT_EQ(requester.Request(refused, {}, {}, &untouched), "");
   EXPECT_EQ(untouched, "a=1");
+}
+
+TEST_F(HttpRequesterTest, KeepsCookiesInTheStoreThePageFetcherUses) {
+  const HttpRequester requester(5);
+  EXPECT_EQ(requester.Request(Address("/shared/login")), "shared=in");
+  EXPECT_EQ(requester.Request(Address("/shared/check")), "shared=in");
+  EXPECT_EQ(PageFetcher(5).Fetch(Address("/shared/check")), "shared=in");
+
+  // Given cookies go alone, and what the answer sets is not kept.
+  RequestOptions given;
+  given.cookies = "given=1";
+  EXPECT_EQ(requester.Request(Address("/shared/check"), given), "given=1");
+  EXPECT_EQ(requester.Request(Address("/apart/login"), given), "given=1");
+  EXPECT_EQ(requester.Request(Address("/apart/check")), "");
 }
 
 TEST_F(HttpRequesterTest, IdlePhaseEndsTheRequest) {

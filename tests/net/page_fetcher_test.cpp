@@ -162,24 +162,19 @@ class PageFetcherTest : public ::testing::Test {
       response.status = 404;
       response.set_content("no such page", "text/html");
     });
-    server_.Get("/cookies", [](const httplib::Request&, httplib::Response& response) {
-      response.set_header("Set-Cookie", "a=1; Path=/");
-      response.set_header("Set-Cookie", "b=; Path=/");
-      response.set_content("cookies", "text/plain");
+    // A login that sets a cookie for its own path prefix and redirects to a page that echoes
+    // the cookies it was sent. Each test uses a prefix of its own: the cookie store outlives it.
+    server_.Get(R"(/(\w+)/login)", [](const httplib::Request& request, auto& response) {
+      const std::string prefix = request.matches[1];
+      response.set_header("Set-Cookie", prefix + "=in; Path=/" + prefix);
+      response.set_redirect("/" + prefix + "/check");
     });
-    server_.Get("/remember", [](const httplib::Request&, httplib::Response& response) {
-      response.set_header("Set-Cookie", "kept=42; Path=/");
-      response.set_content("remembered", "text/plain");
-    });
-    server_.Get("/echo-cookie", [](const httplib::Request& request, httplib::Response& response) {
+    server_.Get(R"(/\w+/check)", [](const httplib::Request& request, auto& response) {
       response.set_content(request.get_header_value("Cookie"), "text/plain");
     });
     server_.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
       for (int i = 0; i < 300 && !released_; ++i) std::this_thread::sleep_for(10ms);
       response.set_content("late", "text/plain");
-    });
-    server_.Get("/huge", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content(std::string((64u << 20) + 1, 'x'), "application/octet-stream");
     });
     server_.Get("/big", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(std::string(100 * 1024, 'y'), "application/octet-stream");
@@ -206,46 +201,34 @@ TEST_F(PageFetcherTest, FollowsRedirectsAndIgnoresTheStatus) {
   EXPECT_EQ(fetcher.Post(Address("/form"), "a=1&b=2"), "moved here");
 }
 
-TEST_F(PageFetcherTest, CollectsCookiesWithAValue) {
+TEST_F(PageFetcherTest, CookiesAreKeptAcrossRedirectsAndLaterRequests) {
   const PageFetcher fetcher(5);
-  FetchRequest request;
-  request.address = Address("/cookies");
-  std::string cookies = "left over";
-  std::string headers;
-  EXPECT_EQ(fetcher.Fetch(request, {}, &cookies, &headers), "cookies");
-  EXPECT_EQ(cookies, "a=1");
-  EXPECT_TRUE(headers.starts_with("HTTP/1.1 200 OK\r\n")) << headers;
-  EXPECT_NE(headers.find("Set-Cookie: b=; Path=/\r\n"), std::string::npos) << headers;
+  EXPECT_EQ(fetcher.Fetch(Address("/kept/login")), "kept=in");
+  EXPECT_EQ(fetcher.Fetch(Address("/kept/check")), "kept=in");
+  // The store is one for the process, not one per thread.
+  std::string elsewhere;
+  std::jthread([&] { elsewhere = fetcher.Fetch(Address("/kept/check")); }).join();
+  EXPECT_EQ(elsewhere, "kept=in");
+  // A stored cookie goes with cookies the caller gives when they are to be stored.
+  FetchRequest given;
+  given.address = Address("/kept/check");
+  given.cookies = "given=1";
+  given.store_cookies = true;
+  EXPECT_EQ(fetcher.Fetch(given), "kept=in; given=1");
 }
 
-TEST_F(PageFetcherTest, OutputsStayUntouchedOnFailure) {
+TEST_F(PageFetcherTest, GivenCookiesNotToBeStoredStandAlone) {
   const PageFetcher fetcher(5);
   FetchRequest request;
-  request.address = "http://127.0.0.1:" + std::to_string(testing::UnusedPort()) + "/";
-  std::string cookies = "before";
-  std::string headers = "before";
-  EXPECT_EQ(fetcher.Fetch(request, {}, &cookies, &headers), "");
-  EXPECT_EQ(cookies, "before");
-  EXPECT_EQ(headers, "before");
-}
+  request.address = Address("/alone/login");
+  request.cookies = "given=1";
+  EXPECT_EQ(fetcher.Fetch(request), "given=1") << "the redirect carried the new cookie";
+  // Nothing of that call was kept: neither the cookie the answer set nor the given one.
+  EXPECT_EQ(fetcher.Fetch(Address("/alone/check")), "");
 
-TEST_F(PageFetcherTest, StoredCookiesComeBackOnlyWhenAsked) {
-  const PageFetcher fetcher(5);
-  FetchRequest remember;
-  remember.address = Address("/remember");
-  remember.store_cookies = true;
-  EXPECT_EQ(fetcher.Fetch(remember), "remembered");
-
-  FetchRequest echo;
-  echo.address = Address("/echo-cookie");
-  EXPECT_EQ(fetcher.Fetch(echo), "");
-  echo.store_cookies = true;
-  EXPECT_EQ(fetcher.Fetch(echo), "kept=42");
-  echo.cookies = "given=1";
-  EXPECT_EQ(fetcher.Fetch(echo), "kept=42; given=1");
-
-  // The next request on this thread sends neither the stored nor the given cookies.
-  EXPECT_EQ(fetcher.Fetch(Address("/echo-cookie")), "");
+  EXPECT_EQ(fetcher.Fetch(Address("/alone/login")), "alone=in");
+  request.address = Address("/alone/check");
+  EXPECT_EQ(fetcher.Fetch(request), "given=1") << "the store was read";
 }
 
 TEST_F(PageFetcherTest, SlowServerGivesNothingAtTheTimeOut) {
@@ -282,24 +265,6 @@ TEST_F(PageFetcherTest, StopEndsATransferInFlight) {
   const Clock::time_point stop_time{Clock::duration{stopped_at.load()}};
   EXPECT_LT(returned_at - stop_time, 100ms);
   EXPECT_GT(waits.load(), 0);
-}
-
-TEST_F(PageFetcherTest, UnreachableServersGiveNothingAtOnce) {
-  const PageFetcher fetcher(30);
-  for (const std::string& address :
-       {"http://127.0.0.1:" + std::to_string(testing::UnusedPort()) + "/",
-        std::string("http://no-such-host.invalid/")}) {
-    SCOPED_TRACE(address);
-    const auto started = Clock::now();
-    EXPECT_EQ(fetcher.Fetch(address), "");
-    EXPECT_LT(Clock::now() - started, 5s);
-  }
-}
-
-TEST_F(PageFetcherTest, RefusesBodiesPastTheCap) {
-  const PageFetcher fetcher(30);
-  EXPECT_EQ(fetcher.Fetch(Address("/huge")), "");
-  EXPECT_EQ(fetcher.Fetch(Address("/big")).size(), 100u * 1024u);
 }
 
 TEST_F(PageFetcherTest, ManyThreadsFetchAtOnce) {

@@ -32,8 +32,8 @@ TEST(TextBetween, CutsBetweenMarkers) {
 TEST(TextBetween, HonoursStartPositionAndCase) {
   // The end marker is searched from the same position again, counted in the remainder.
   EXPECT_EQ(TextBetween("..aXbYb", "a", "b", 3), "XbY");
-  EXPECT_EQ(TextBetween("<A>x</A>", "<a>", "</a>", 1, true), "");
-  EXPECT_EQ(TextBetween("<a>x</a>", "<a>", "</a>", 1, true), "x");
+  EXPECT_EQ(TextBetween("<A>x</A>", "<a>", "</a>", 1, LetterCase::kExact), "");
+  EXPECT_EQ(TextBetween("<a>x</a>", "<a>", "</a>", 1, LetterCase::kExact), "x");
   EXPECT_EQ(TextBetween("short", "s", "t", 99), "");
 }
 
@@ -43,7 +43,7 @@ TEST(TextAfterLast, TakesLastSegment) {
   EXPECT_EQ(TextAfterLast("none", "/"), "");
   EXPECT_EQ(TextAfterLast("ends/", "/"), "");
   EXPECT_EQ(TextAfterLast("aXbx", "x"), "");
-  EXPECT_EQ(TextAfterLast("aXbxc", "X", true), "c");
+  EXPECT_EQ(TextAfterLast("aXbxc", "X", LetterCase::kIgnore), "c");
 }
 
 TEST(CookieBetween, CutsWithExactCase) {

@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -29,6 +28,7 @@
 #include "package/messages.h"
 #include "package/picture_downloader.h"
 #include "sandbox/sandbox.h"
+#include "support/folder_snapshot.h"
 #include "support/running_server.h"
 #include "support/temporary_folder.h"
 
@@ -40,6 +40,18 @@ using ::testing::StartsWith;
 
 // Guards against a hang; never a measure of speed.
 constexpr auto kGuard = std::chrono::seconds(30);
+
+// A time stamp (no spaces in it), `before`, "线程：" with a worker number from 1 to 5, `after`.
+bool IsWorkerLine(const std::string& line, const std::string& before, const std::string& after) {
+  for (int worker = 1; worker <= 5; ++worker) {
+    const std::string tail = before + "线程：" + std::to_string(worker) + after;
+    if (line.size() > tail.size() && line.ends_with(tail) &&
+        line.find(' ') >= line.size() - tail.size()) {
+      return true;
+    }
+  }
+  return false;
+}
 
 // Stands in front of the sandbox's service A and holds the answers for chosen items until it is
 // released, so a test can stop a job while fetches are in flight.
@@ -236,23 +248,18 @@ TEST_F(GenerationJobTest, EveryRowIsTakenOnceAndTheSuccessfulRowsLeaveTheList) {
   EXPECT_EQ(CountLines("  去除空ID宝贝【实际宝贝数量为12  个宝贝】\r\n"), 1);
   // Each row is taken once, by a worker numbered 1 to 5, and named by its title.
   for (int r = 1; r <= 12; ++r) {
-    const std::regex start(
-        "^[^ ]+线程：[1-5]  开始下载 第：" + std::to_string(r) + "/12 个宝贝:" +
-        std::regex_replace(rows[r - 1].title, std::regex(R"([\^$.|?*+()\[\]{}\\])"), R"(\$&)") +
-        "\r\n$");
-    const std::regex done("^[^ ]+ 线程：[1-5] 第：" + std::to_string(r) +
-                          "/12 个宝贝 下载完成！\r\n$");
+    const std::string row = " 第：" + std::to_string(r) + "/12 个宝贝";
     int starts = 0;
     int dones = 0;
     for (const std::string& line : log_.Lines()) {
-      starts += std::regex_search(line, start);
-      dones += std::regex_search(line, done);
+      starts += IsWorkerLine(line, "", "  开始下载" + row + ":" + rows[r - 1].title + "\r\n");
+      dones += IsWorkerLine(line, " ", row + " 下载完成！\r\n");
     }
     EXPECT_EQ(starts, 1) << r;
     EXPECT_EQ(dones, 1) << r;
   }
   EXPECT_EQ(CountLines(" 个宝贝 下载完成！成功： 12 失败：0 正在写文件...\r\n"), 1);
-  ASSERT_EQ(CountLines(job_text::kPackageWritten), 1);
+  ASSERT_EQ(CountLines(package_text::kPackageWritten), 1);
   EXPECT_EQ(log_.Lines().back().substr(log_.Lines().back().find(' ')), " 文件写成功！\r\n");
 
   const std::vector<std::string> lines = PackageLines();
@@ -300,7 +307,31 @@ TEST_F(GenerationJobTest, RowsWithoutAnItemNumberAreRemovedBeforeTheStart) {
   EXPECT_EQ(store_.RowCount(), 0);
 }
 
-TEST_F(GenerationJobTest, ARowListWithoutItemNumbersGivesTheHeaderAlone) {
+TEST_F(GenerationJobTest, AnItemListedTwiceIsCopiedOnce) {
+  // As a list file edited by hand may hold them: the same items again, one under another title.
+  std::vector<ItemEntry> rows = CatalogueRows(2);
+  rows.push_back({"另一个标题", "1.00", "", rows[0].item_id});
+  rows.push_back(rows[1]);
+  store_.AppendRows(rows);
+  ASSERT_TRUE(MakeJob().StartJob());
+  ASSERT_TRUE(WaitIdle());
+
+  EXPECT_EQ(CountLines("  去除空ID宝贝【实际宝贝数量为2  个宝贝】\r\n"), 1);
+  EXPECT_EQ(Completion(), (JobTotals{2, 2, 0, true}));
+  EXPECT_EQ(CountLines("另一个标题"), 0) << "the first row of an item is the one copied";
+  const std::vector<std::string> lines = PackageLines();
+  ASSERT_EQ(lines.size(), 3u + 2u);
+  for (const ItemEntry& row : {rows[0], rows[1]}) {
+    int found = 0;
+    for (std::size_t i = 3; i < lines.size(); ++i) {
+      found += lines[i].find("," + row.item_id + ",") != std::string::npos;
+    }
+    EXPECT_EQ(found, 1) << row.item_id;
+  }
+  EXPECT_EQ(store_.RowCount(), 0);
+}
+
+TEST_F(GenerationJobTest, ARowListWithoutItemNumbersWritesNoPackage) {
   store_.AppendRows(std::vector<ItemEntry>(3, ItemEntry{"空", "", "", ""}));
   ASSERT_TRUE(IniFile(folder_ / "options/options.ini").Write("SAVE", "type", "4"));
   settings_.Load(IniFile(folder_ / "options/options.ini"));
@@ -308,12 +339,114 @@ TEST_F(GenerationJobTest, ARowListWithoutItemNumbersGivesTheHeaderAlone) {
   ASSERT_TRUE(MakeJob().StartJob());
   ASSERT_TRUE(WaitIdle());
 
-  EXPECT_EQ(Completion(), (JobTotals{0, 0, 0, true}));
+  EXPECT_EQ(Completion(), (JobTotals{0, 0, 0, false}));
   EXPECT_EQ(CountLines("  去除空ID宝贝【实际宝贝数量为0  个宝贝】\r\n"), 1);
   EXPECT_EQ(CountLines(" 第：0/0 个宝贝 下载完成！成功： 0 失败：0 正在写文件...\r\n"), 1);
-  const std::vector<std::string> lines = PackageLines();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_THAT(lines[0], StartsWith("宝贝名称,宝贝类目,"));
+  EXPECT_EQ(CountLines("  没有复制成功的宝贝，未生成数据包文件！\r\n"), 1);
+  EXPECT_FALSE(std::filesystem::exists(save_path_));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "package")) << "the empty picture folder goes";
+}
+
+TEST_F(GenerationJobTest, AJobThatCopiesNothingLeavesTheFileAtTheSavePath) {
+  const std::vector<ItemEntry> rows = {{"无此宝贝", "1.00", "", "99999999999991"},
+                                       {"也无此宝贝", "2.00", "", "99999999999992"}};
+  store_.AppendRows(rows);
+  testing::WriteFile(save_path_, "an earlier package\r\n");
+  testing::WriteFile(folder_ / "package/earlier.tbi", "an earlier picture");
+  const auto before = testing::FolderSnapshot(folder_.path());
+  ASSERT_TRUE(MakeJob().StartJob());
+  ASSERT_TRUE(WaitIdle());
+
+  EXPECT_EQ(Completion(), (JobTotals{2, 0, 2, false}));
+  EXPECT_EQ(CountLines(" 下载完成！成功： 0 失败：2 正在写文件...\r\n"), 1);
+  EXPECT_EQ(CountLines("  没有复制成功的宝贝，未生成数据包文件！\r\n"), 1);
+  EXPECT_EQ(CountLines(package_text::kPackageWritten), 0);
+  EXPECT_EQ(testing::FolderSnapshot(folder_.path()), before);
+  EXPECT_EQ(store_.Rows(), rows);
+}
+
+TEST_F(GenerationJobTest, AStopBeforeAnyItemFinishedLeavesTheFileAtTheSavePath) {
+  const std::vector<ItemEntry> rows = CatalogueRows(3);
+  for (const ItemEntry& row : rows) holding_->Hold(row.item_id);
+  store_.AppendRows(rows);
+  testing::WriteFile(save_path_, "an earlier package\r\n");
+  GenerationJob& job = MakeJob();
+  ASSERT_TRUE(job.StartJob());
+  ASSERT_TRUE(job.StopJob(true));
+  ASSERT_TRUE(WaitIdle());
+
+  EXPECT_EQ(Completion(), (JobTotals{3, 0, 3, false}));
+  EXPECT_EQ(testing::ReadFile(save_path_), "an earlier package\r\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "package"));
+  EXPECT_EQ(store_.Rows(), rows);
+}
+
+// Each refusal is a message before anything starts: no file, record line or list row changes.
+TEST_F(GenerationJobTest, OptionsThatWouldMakeThePackageWrongRefuseTheJob) {
+  const std::string percent_message =
+      "价格调整的百分比必须是大于0的数字，请在设置中改正后再生成数据包！";
+  const std::string stock_message = "统一库存的数量必须是0或正整数，请在设置中改正后再生成数据包！";
+  struct Case {
+    bool price_adjust;
+    std::string percent;
+    bool stock_uniform;
+    std::string stock;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {true, "abc", false, "100", percent_message},   {true, "", false, "100", percent_message},
+      {true, "0", false, "100", percent_message},     {true, "-10", false, "100", percent_message},
+      {true, "1e308", false, "100", percent_message}, {false, "100", true, "-1", stock_message},
+      {false, "100", true, "1.5", stock_message},     {false, "100", true, "", stock_message},
+      {false, "100", true, "十", stock_message},      {true, "x", true, "x", percent_message},
+  };
+  std::vector<ItemEntry> rows = CatalogueRows(2);
+  rows.push_back(rows[0]);  // a repeat the clean-up would drop
+  rows.push_back({"空", "", "", ""});
+  store_.AppendRows(rows);
+  testing::WriteFile(save_path_, "an earlier package\r\n");
+  const auto before = testing::FolderSnapshot(folder_.path());
+  GenerationJob& job = MakeJob();
+  for (const Case& c : cases) {
+    SettingsControls controls = settings_.Controls();
+    controls.price_adjust = c.price_adjust;
+    controls.price_percent = c.percent;
+    controls.stock_uniform = c.stock_uniform;
+    controls.stock_value = c.stock;
+    settings_.SetControls(controls);
+    messages_.clear();
+    EXPECT_FALSE(job.StartJob()) << c.percent << " " << c.stock;
+    EXPECT_EQ(messages_, std::vector<std::string>{c.message}) << c.percent << " " << c.stock;
+  }
+  EXPECT_EQ(testing::FolderSnapshot(folder_.path()), before);
+  EXPECT_TRUE(log_.Lines().empty());
+  EXPECT_EQ(store_.Rows(), rows);
+  EXPECT_FALSE(job.running());
+  EXPECT_EQ(Completion(), std::nullopt);
+}
+
+TEST_F(GenerationJobTest, APictureFolderThatCannotBeCreatedRefusesTheJob) {
+  const std::vector<ItemEntry> rows = CatalogueRows(2);
+  store_.AppendRows(rows);
+  testing::WriteFile(save_path_, "an earlier package\r\n");
+  testing::WriteFile(folder_ / "package", "a file where the picture folder would go");
+  // A save path below a file: no folder can be made there.
+  testing::WriteFile(folder_ / "plain-file", "not a folder");
+  const auto before = testing::FolderSnapshot(folder_.path());
+  GenerationJob& job = MakeJob();
+  EXPECT_FALSE(job.StartJob());
+  app_state_.SetSavePath((folder_ / "plain-file" / "package.csv").string());
+  EXPECT_FALSE(job.StartJob());
+  EXPECT_EQ(messages_,
+            (std::vector<std::string>{
+                "无法创建数据包的图片文件夹（同名的文件已存在，或没有写入权限），请更换保存路径：" +
+                    (folder_ / "package").string(),
+                "无法创建数据包的图片文件夹（同名的文件已存在，或没有写入权限），请更换保存路径：" +
+                    (folder_ / "plain-file" / "package").string()}));
+  EXPECT_EQ(testing::FolderSnapshot(folder_.path()), before);
+  EXPECT_TRUE(log_.Lines().empty());
+  EXPECT_EQ(store_.Rows(), rows);
+  EXPECT_FALSE(job.running());
 }
 
 TEST_F(GenerationJobTest, StartRefusals) {
@@ -334,18 +467,19 @@ TEST_F(GenerationJobTest, StartRefusals) {
   EXPECT_EQ(store_.RowCount(), 1001);
 
   EXPECT_EQ(messages_,
-            (std::vector<std::string>{job_text::kEmptySavePath, job_text::kTooManyRows}));
+            (std::vector<std::string>{package_text::kEmptySavePath, package_text::kTooManyRows}));
   EXPECT_TRUE(log_.Lines().empty());
   EXPECT_FALSE(job.running());
 }
 
 TEST_F(GenerationJobTest, AThousandRowsStart) {
   std::vector<ItemEntry> rows(1000, CatalogueRows(1)[0]);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].item_id += std::to_string(i);
   store_.AppendRows(rows);
   GenerationJob& job = MakeJob();
   ASSERT_TRUE(job.TogglePause());  // a pause left over from before is dropped at the start
   ASSERT_TRUE(job.StartJob());
-  EXPECT_EQ(job.PauseCaption(), job_text::kPauseCaption);
+  EXPECT_EQ(job.PauseCaption(), package_text::kPauseCaption);
   EXPECT_TRUE(job.StopJob(false));
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(CountLines("  去除空ID宝贝【实际宝贝数量为1000  个宝贝】\r\n"), 1);
@@ -376,7 +510,7 @@ TEST_F(StopAfterThreeTest, StopWithWritingKeepsWhatWasFinished) {
 
   EXPECT_EQ(Completion(), (JobTotals{10, 3, 7, true}));
   EXPECT_EQ(PackageLines().size(), 3u + 3u);
-  EXPECT_EQ(CountLines(job_text::kPackageWritten), 1);
+  EXPECT_EQ(CountLines(package_text::kPackageWritten), 1);
   EXPECT_EQ(CountLines("正在写文件..."), 0);
   ASSERT_EQ(store_.RowCount(), 7);
   EXPECT_EQ(store_.Rows(), std::vector<ItemEntry>(rows_.begin() + 3, rows_.end()));
@@ -394,7 +528,7 @@ TEST_F(StopAfterThreeTest, StopWithoutWritingLeavesListAndDiskAlone) {
 
   EXPECT_EQ(Completion(), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(save_path_));
-  EXPECT_EQ(CountLines(job_text::kPackageWritten), 0);
+  EXPECT_EQ(CountLines(package_text::kPackageWritten), 0);
   EXPECT_EQ(store_.Rows(), rows_);
 }
 
@@ -431,7 +565,7 @@ TEST_F(StopAfterThreeTest, PauseThenStopWritesTheRowsFinishedBeforeThePause) {
     std::unique_lock lock(mutex);
     ASSERT_TRUE(three_done.wait_for(lock, kGuard, [&] { return paused; }));
   }
-  EXPECT_EQ(job.PauseCaption(), job_text::kResumeCaption);
+  EXPECT_EQ(job.PauseCaption(), package_text::kResumeCaption);
   ASSERT_TRUE(job.StopJob(true));
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(Completion(), (JobTotals{10, 3, 7, true}));
@@ -468,7 +602,7 @@ TEST_F(GenerationJobTest, APausedJobMakesNoProgressUntilResumed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_TRUE(job.TogglePause());
-  EXPECT_EQ(job.PauseCaption(), job_text::kResumeCaption);
+  EXPECT_EQ(job.PauseCaption(), package_text::kResumeCaption);
   holding_->Release();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(CountLines(" 个宝贝:"), GenerationJob::kWorkerCount);
@@ -487,11 +621,11 @@ TEST_F(GenerationJobTest, AFailedWriteKeepsTheRowsAndSaysSo) {
   ASSERT_TRUE(WaitIdle());
 
   EXPECT_EQ(Completion(), (JobTotals{2, 2, 0, false}));
-  EXPECT_EQ(CountLines(job_text::kPackageWritten), 0);
-  ASSERT_EQ(CountLines(job_text::kPackageWriteFailed), 1);
+  EXPECT_EQ(CountLines(package_text::kPackageWritten), 0);
+  ASSERT_EQ(CountLines(package_text::kPackageWriteFailed), 1);
   const std::string failed = log_.Lines().back();
-  EXPECT_GT(failed.size(), failed.find(job_text::kPackageWriteFailed) +
-                               std::string(job_text::kPackageWriteFailed).size() + 2)
+  EXPECT_GT(failed.size(), failed.find(package_text::kPackageWriteFailed) +
+                               std::string(package_text::kPackageWriteFailed).size() + 2)
       << "the line names the reason";
   EXPECT_EQ(store_.RowCount(), 2);
 }

@@ -1,8 +1,9 @@
 #include "package/item_record.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ SettingsControls PriceAdjust(const std::string& percent) {
   SettingsControls controls;
   controls.price_adjust = true;
   controls.price_percent = percent;
+  controls.price_decimals = "";  // as loaded from a file without the key: every place is kept
   return controls;
 }
 
@@ -224,6 +226,109 @@ TEST(ItemRecordTest, PriceAdjustment) {
   EXPECT_EQ(BuildItem("<price>9.9</price>").record.price, "9.9") << "adjustment off";
 }
 
+TEST(ItemRecordTest, AdjustedPricesKeepTheChosenDecimals) {
+  struct Case {
+    std::string price;
+    std::string percent;
+    std::string decimals;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"9.9", "90", "0", "9"},
+      {"9.9", "90", "1", "8.9"},
+      {"9.9", "90", "2", "8.91"},
+      {"9.9", "90", "6", "8.91"},
+      {"267.5", "1", "2", "2.68"},  // 2.675 as written, though its double lies below it
+      {"10", "33.333333333333333", "6", "3.333333"},
+      {"10", "66.666666666666667", "0", "7"},
+      {"12.50", "120", "2", "15"},
+      {"99.99", "100", "1", "100"},
+      {"9.9", "90", " 1　", "8.9"},  // trimmed of ASCII and full-width spaces
+      {"9.9", "90", "01", "8.9"},
+      {"9.9", "90", "", "8.91"},
+      {"9.9", "90", "x", "8.91"},
+      {"9.9", "90", "7", "8.91"},
+      {"9.9", "90", "-1", "8.91"},
+      {"9.9", "90", "1.0", "8.91"},
+      {"9.9", "90", "1 1", "8.91"},
+      {"", "100", "2", "0"},
+  };
+  for (const Case& c : cases) {
+    SettingsControls controls = PriceAdjust(c.percent);
+    controls.price_decimals = c.decimals;
+    const Built built =
+        BuildItem("<price>" + c.price + "</price><skus>" + Sku(c.price, "1", "", "p:1") + "</skus>",
+                  controls);
+    EXPECT_EQ(built.record.price, c.expected) << c.price << " at \"" << c.decimals << "\"";
+    EXPECT_EQ(built.record.skus, c.expected + ":1::p:1;;") << c.price << " at " << c.decimals;
+  }
+  SettingsControls off;
+  off.price_decimals = "1";
+  EXPECT_EQ(BuildItem("<price>8.91</price>", off).record.price, "8.91") << "adjustment off";
+}
+
+TEST(ItemRecordTest, ReplacementsActOnTheCleanedTitleAndBothDescriptions) {
+  struct Case {
+    std::string name;
+    std::array<Replacement, 3> replacements;
+    std::string input;  // the title, the description and the mobile description alike
+    std::string title;
+    std::string desc;
+    std::string wireless_desc;
+  };
+  const std::vector<Case> cases = {
+      {"none", {}, "红色 T恤", "红色 T恤", "红色 T恤", "红色 T恤"},
+      {"every occurrence, exact case",
+       {{{"红", "蓝"}}},
+       "红色红色 Red",
+       "蓝色蓝色 Red",
+       "蓝色蓝色 Red",
+       "蓝色蓝色 Red"},
+      {"pairs in order, each on the result of the one before",
+       {{{"a", "b"}, {"b", "c"}, {"c", "d"}}},
+       "abcA",
+       "dddA",
+       "dddA",
+       "dddA"},
+      {"left to right, not overlapping", {{{"aa", "b"}}}, "aaaaa", "bba", "bba", "bba"},
+      {"an empty find text replaces nothing",
+       {{{"", "X"}, {"T", ""}, {"", ""}}},
+       "T恤 T",
+       "恤 ",
+       "恤 ",
+       "恤 "},
+      {"after the cleaning",
+       {{{" ", "_"}, {"&amp;", "和"}}},
+       "A&amp;B",
+       "A_B",  // the title rule turned "&amp;" into the space
+       "A和B",
+       "A和B"},
+      {"quotes and commas as the package holds them",
+       {{{"a,b", "\"c\",d"}}},
+       "a,b",
+       "\"c\",d",
+       "\"\"c\"\"，d",
+       "\"\"c\"\"，d"},
+      {"a picture address, before the picture passes",
+       {{{"http://old.example/", "http://new.example/"}}},
+       "&lt;img src=&quot;http://old.example/1.jpg&quot;&gt;",
+       "&lt;img src=&quot;http://new.example/1.jpg&quot;&gt;",
+       "<img src=\"\"http://new.example/1.jpg\"\">",
+       "<img src=\"\"http://new.example/1.jpg\"\">"},
+  };
+  for (const Case& c : cases) {
+    SettingsControls controls;
+    controls.replacements = c.replacements;
+    const std::string field = "<![CDATA[" + c.input + "]]>";
+    const Built built = BuildItem("<title>" + field + "</title><desc>" + field +
+                                      "</desc><wireless_desc>" + field + "</wireless_desc>",
+                                  controls);
+    EXPECT_EQ(built.record.title, c.title) << c.name;
+    EXPECT_EQ(built.record.desc, c.desc) << c.name;
+    EXPECT_EQ(built.record.wireless_desc, c.wireless_desc) << c.name;
+  }
+}
+
 TEST(ItemRecordTest, SkuPricesAdjustedOnceEach) {
   const Built built =
       BuildItem("<price>100</price><skus>" + Sku("10", "1", "", "p:1") + Sku("20", "2", "", "p:2") +
@@ -253,18 +358,25 @@ TEST(ItemRecordTest, UniformStockReplacesSkuQuantitiesButNotNum) {
 }
 
 TEST(ItemRecordTest, OptionsAreReadWhenTheItemIsBuilt) {
-  const std::string data = Answer("<price>10</price><freight_payer>seller</freight_payer>");
+  const std::string data = Answer(
+      "<title>旧</title><price>10</price><freight_payer>seller</freight_payer><desc>旧</desc>");
   XmlDocument document;
   ASSERT_TRUE(document.Load(data));
   Settings settings;
   MemoryActivityLog log;
-  EXPECT_EQ(BuildItemRecord({1, 1, 1}, "1", document, settings, log).price, "10");
-  SettingsControls controls = PriceAdjust("300");
+  const ItemRecord before = BuildItemRecord({1, 1, 1}, "1", document, settings, log);
+  EXPECT_EQ(before.price, "10");
+  EXPECT_EQ(before.title, "旧");
+  SettingsControls controls = PriceAdjust("33.3");
+  controls.price_decimals = "1";
   controls.package_4x = true;
+  controls.replacements[2] = {"旧", "新"};
   settings.SetControls(controls);
   const ItemRecord after = BuildItemRecord({1, 1, 1}, "1", document, settings, log);
-  EXPECT_EQ(after.price, "30");
+  EXPECT_EQ(after.price, "3.3");
   EXPECT_EQ(after.freight_payer, "2");
+  EXPECT_EQ(after.title, "新");
+  EXPECT_EQ(after.desc, "新");
 }
 
 TEST(ItemRecordTest, DescriptionRule) {
@@ -308,12 +420,13 @@ TEST(ItemRecordTest, WritesTheFourRecordLines) {
       "线程：2  成功获取 第：7/12  个宝贝   描述信息！\r\n",
   };
   ASSERT_EQ(built.lines.size(), expected.size());
-  const std::regex stamp("\\d+年\\d+月\\d+日(\\d+时(\\d+分(\\d+秒)?)?)?");
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const std::string& line = built.lines[i];
     ASSERT_GT(line.size(), expected[i].size());
     EXPECT_EQ(line.substr(line.size() - expected[i].size()), expected[i]);
-    EXPECT_TRUE(std::regex_match(line.substr(0, line.size() - expected[i].size()), stamp)) << line;
+    EXPECT_THAT(
+        line.substr(0, line.size() - expected[i].size()),
+        ::testing::MatchesRegex("[0-9]+年[0-9]+月[0-9]+日([0-9]+时([0-9]+分([0-9]+秒)?)?)?"));
   }
 }
 

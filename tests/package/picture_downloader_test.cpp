@@ -36,9 +36,26 @@ constexpr char kRequesterAgent[] = "WinHttp";
 // Answers that change from one request to the next, which the sandbox does not do:
 //   /flaky/N/...   the placeholder for the first N requests, a JPEG after them
 //   /by-client/... unrecognised bytes to the requester, a JPEG to the page fetcher
+//   /status/N/...  a JPEG with HTTP status N
+//   /cut/...       headers announcing a JPEG, then half of it and the connection closed
 class ScriptedServer {
  public:
   ScriptedServer() {
+    server_.Get(R"(/status/(\d+)/.*)", [this](const httplib::Request& request, auto& response) {
+      Note(request);
+      response.status = std::stoi(request.matches[1]);
+      response.set_content(MakePicture(PictureKind::kJpeg, 0), "image/jpeg");
+    });
+    server_.Get("/cut/.*", [this](const httplib::Request& request, auto& response) {
+      Note(request);
+      static const Bytes picture = MakePicture(PictureKind::kJpeg, 0);
+      response.set_content_provider(picture.size(), "image/jpeg",
+                                    [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                      if (offset > 0) return false;
+                                      sink.write(picture.data(), picture.size() / 2);
+                                      return true;
+                                    });
+    });
     server_.Get(R"(/flaky/(\d+)/.*)", [this](const httplib::Request& request, auto& response) {
       const int failures = std::stoi(request.matches[1]);
       response.set_content(
@@ -436,6 +453,90 @@ TEST_F(PictureDownloaderTest, SecondDownloadThatSucceedsIsStored) {
   EXPECT_NE(result.desc.find("file://" + file.string()), std::string::npos);
   EXPECT_EQ(Messages()[1], " 线程：2  第:7/9 个宝贝 描述图片 字节集为0 正在重新下载 1/1\r\n");
   EXPECT_EQ(Messages()[2], "  开始下载 第：7/9  个宝贝   宝贝主图数据！\r\n");
+}
+
+// What the bytes hold does not make a picture: an answer with an error status, or one cut off,
+// fails like an empty one, whichever client got it.
+TEST_F(PictureDownloaderTest, AnswerWithAnErrorStatusOrCutOffIsAFailedPicture) {
+  ScriptedServer server;
+  LoadSettings(1, 2, 5);
+  const struct {
+    std::string path;
+    bool stored;
+  } cases[] = {
+      {"/status/200/a.jpg", true},  {"/status/206/a.jpg", true},  {"/status/404/a.jpg", false},
+      {"/status/500/a.jpg", false}, {"/status/503/a.jpg", false}, {"/cut/a.jpg", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    log_ = std::make_unique<MemoryActivityLog>();
+    fs::remove_all(picture_folder_);
+    fs::create_directories(picture_folder_);
+    ItemRecord record;
+    record.title = "T";
+    record.item_id = "520";
+    const std::string part = server.Host() + c.path;
+    record.desc = Src(part);
+
+    const ItemRecord result = Run(record, Answer({{"http://" + part, ""}}, {}));
+
+    const fs::path local = ItemFolder("T") / DescriptionName(part, "jpg");
+    EXPECT_EQ(fs::exists(local), c.stored);
+    EXPECT_EQ(result.desc, c.stored ? SrcRef("file://" + local.string()) : SrcRef(""));
+    EXPECT_EQ(result.pictures.empty(), !c.stored);
+    const std::vector<std::string> messages = Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(),
+                         " 线程：2  第:7/9 个宝贝 描述图片 字节集为0 已经删除 1/1\r\n"),
+              c.stored ? 0 : 1);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "  第：1/1  张 宝贝主图下载失败！\r\n"),
+              c.stored ? 0 : 1);
+  }
+  // Each failed picture was asked for once by each client: the description picture by the
+  // requester first, the main picture by the page fetcher first.
+  const std::vector<std::string> agents = server.AgentsFor("/status/503/a.jpg");
+  ASSERT_EQ(agents.size(), 4u);
+  const std::vector<bool> by_requester = {true, false, false, true};
+  for (std::size_t i = 0; i < agents.size(); ++i) {
+    EXPECT_EQ(agents[i].find(kRequesterAgent) != std::string::npos, by_requester[i]) << i;
+  }
+}
+
+TEST_F(PictureDownloaderTest, SandboxErrorPagesAreNeverStoredAsPictures) {
+  LoadSettings(1, 3, 5);
+  SandboxFaults faults;
+  faults.picture_error_share = 1;
+  sandbox_->SetFaults(faults);
+  ItemRecord record;
+  record.title = "T";
+  record.item_id = "520";
+  record.desc = Src(Host() + "/pic/jpeg/d1.jpg") + Background(Host() + "/pic/png/d2.png");
+  record.wireless_desc = WirelessImg(Host() + "/pic/gif89a/d3.gif");
+
+  const ItemRecord result = Run(record, Answer({{"http://" + Host() + "/pic/jpeg/m1.jpg", ""}},
+                                               {{"http://" + Host() + "/pic/png/p1.png", "1:2"}}));
+
+  EXPECT_EQ(result.desc, SrcRef("") + BackgroundRef(""));
+  EXPECT_EQ(result.wireless_desc, "<img></img>");
+  EXPECT_TRUE(result.pictures.empty());
+  const std::vector<std::string> messages = Messages();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(),
+                       " 线程：2  第:7/9 个宝贝 描述图片 字节集为0 正在重新下载 1/1\r\n"),
+            3);
+  EXPECT_EQ(
+      std::count(messages.begin(), messages.end(),
+                 " 线程：2  第:7/9 个宝贝 描述图片 字节集为0 重新下载失败===已经删除图片 1/1\r\n"),
+      1);
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "  第：1/1  张 宝贝主图下载失败！\r\n"),
+            messages.end());
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "  第：1/1  张 销售属性图片下载失败！\r\n"),
+            messages.end());
+  // Each attempt asked both clients: the error page is no picture type.
+  EXPECT_EQ(TimesAsked("/pic/jpeg/d1.jpg"), 4u);
+  EXPECT_EQ(TimesAsked("/pic/jpeg/m1.jpg"), 2u);
+  EXPECT_TRUE(fs::is_empty(ItemFolder("T")));
+  for (const auto& entry : fs::directory_iterator(picture_folder_)) {
+    EXPECT_TRUE(entry.is_directory()) << entry.path();
+  }
 }
 
 TEST_F(PictureDownloaderTest, SandboxPictureFaultsUnderPolicyTwo) {

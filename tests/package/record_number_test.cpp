@@ -45,5 +45,38 @@ TEST(RecordNumberTest, NumberTextWritesThirteenSignificantDigits) {
   for (const Case& c : cases) EXPECT_EQ(NumberText(c.value), c.expected) << c.value;
 }
 
+TEST(RecordNumberTest, RoundedNumberTextRoundsTheWrittenDigitsHalfAwayFromZero) {
+  struct Case {
+    std::string text;
+    int decimals;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"2.675", 2, "2.68"},  // the nearest double lies below 2.675
+      {"8.91", 1, "8.9"},
+      {"8.95", 1, "9"},
+      {"15", 2, "15"},
+      {"15", 0, "15"},
+      {"2.5", 0, "3"},
+      {"0.5", 0, "1"},
+      {"0.4", 0, "0"},
+      {"-2.675", 2, "-2.68"},
+      {"-0.004", 2, "0"},
+      {"9.999", 2, "10"},
+      {"99.96", 1, "100"},
+      {"0.3333333333333", 6, "0.333333"},
+      {"0.6666666666667", 6, "0.666667"},
+      {"1.25", 6, "1.25"},
+      {"1e-05", 2, "0"},
+      {"5e-07", 6, "1e-06"},
+      {"1.234567890123e+13", 0, "1.234567890123e+13"},
+      {"inf", 2, "inf"},
+      {"", 2, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RoundedNumberText(c.text, c.decimals), c.expected) << c.text << " at " << c.decimals;
+  }
+}
+
 }  // namespace
 }  // namespace pelmora

@@ -16,6 +16,7 @@
 
 #include "net/digest.h"
 #include "net/encoding.h"
+#include "net/page_fetcher.h"
 #include "net/text.h"
 #include "sandbox/item_answers.h"
 #include "sandbox/pictures.h"
@@ -471,6 +472,75 @@ TEST_F(SandboxTest, FaultsComeOnDemand) {
   EXPECT_NE(limited->body.find("<error_response><code>7</code>"), std::string::npos);
   sandbox_->SetFaults({});
   EXPECT_EQ(Get(MainHost(), target)->status, 200);
+}
+
+TEST_F(SandboxTest, FirstFailuresCountEachItemAndPageApart) {
+  const CatalogueItem& item = sandbox_->GetCatalogue().Shops()[0].items[0];
+  const CatalogueItem& other = sandbox_->GetCatalogue().Shops()[0].items[1];
+  const SandboxKey& key = KeyEndingIn(sandbox_->Keys(), "99");
+  httplib::Client client(sandbox_->MainBase());
+  const auto ask_service = [&](const CatalogueItem& asked) {
+    return client.Post("/item_get",
+                       "_id=" + asked.item_id + "&m=" + Md5Text(asked.item_id + key.app_secret),
+                       "application/x-www-form-urlencoded");
+  };
+  SandboxFaults faults;
+  faults.first_failures = 2;
+  faults.first_failure_routes = {"service_a", "shop"};
+  sandbox_->SetFaults(faults);
+  EXPECT_FALSE(ask_service(item)) << "cut off";
+  EXPECT_FALSE(ask_service(other)) << "each item counts apart";
+  EXPECT_FALSE(ask_service(item));
+  const auto third = ask_service(item);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->status, 200);
+  EXPECT_NE(third->body.find("<item_get_response>"), std::string::npos);
+  EXPECT_EQ(Get(MainHost(), "/item.htm?id=" + item.item_id)->status, 200) << "another route";
+
+  faults.first_failures = 1;
+  faults.first_failure_status = 503;
+  sandbox_->SetFaults(faults);  // counts start again
+  const std::string page = "/search.htm?&pageNum=1";
+  const auto failed = Get(sandbox_->ShopHost(0), page);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->status, 503);
+  EXPECT_TRUE(failed->body.starts_with("<html>"));
+  EXPECT_EQ(Get(sandbox_->ShopHost(1), page)->status, 503) << "each shop counts apart";
+  EXPECT_EQ(Get(sandbox_->ShopHost(0), page)->status, 200);
+  EXPECT_EQ(Get(sandbox_->ShopHost(0), "/search.htm?&pageNum=2")->status, 503);
+  EXPECT_EQ(ask_service(item)->status, 503);
+  sandbox_->SetFaults({});
+}
+
+TEST_F(SandboxTest, PictureErrorsAreHtmlWithAServerErrorStatus) {
+  SandboxFaults faults;
+  faults.picture_error_share = 1;
+  sandbox_->SetFaults(faults);
+  const auto picture = Get(MainHost(), "/pic/jpeg/520_m1.jpg");
+  const auto page = Get(MainHost(), "/news.htm");
+  sandbox_->SetFaults({});
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->status, 500);
+  EXPECT_EQ(picture->get_header_value("Content-Type"), "text/html");
+  EXPECT_TRUE(picture->body.starts_with("<html>")) << picture->body;
+  EXPECT_EQ(picture->body.find("404"), std::string::npos);
+  EXPECT_EQ(page->status, 200) << "pictures only";
+  EXPECT_EQ(Get(MainHost(), "/pic/jpeg/520_m1.jpg")->status, 200);
+}
+
+TEST_F(SandboxTest, CookieCheckTellsWhetherAClientKeepsCookies) {
+  httplib::Client forgetful(sandbox_->MainBase());
+  forgetful.set_follow_location(true);
+  const auto refused = forgetful.Get("/cookie/set");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 403);
+  EXPECT_EQ(refused->body, "no cookie");
+
+  const PageFetcher fetcher(5);
+  const FetchResult kept = fetcher.Get(sandbox_->MainBase() + "/cookie/set");
+  EXPECT_EQ(kept.status, 200);
+  EXPECT_EQ(kept.body, "cookie kept");
+  EXPECT_EQ(fetcher.Get(sandbox_->MainBase() + "/cookie/check").body, "cookie kept");
 }
 
 // A busy client may connect well before its request arrives, and keeps its connection for the

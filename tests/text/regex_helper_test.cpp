@@ -74,11 +74,11 @@ TEST(RegexHelper, AbsentMatchesAndGroupsAreEmpty) {
 
 TEST(RegexHelper, OptionsCanBeTurnedOff) {
   RegexHelper helper;
-  ASSERT_TRUE(helper.Compile("^a", false, false, false));
+  ASSERT_TRUE(helper.Compile("^a", {.ignore_case = false, .multiline = false, .global = false}));
   EXPECT_EQ(helper.Execute("A\na\na"), 0);
-  ASSERT_TRUE(helper.Compile("a", false, true, false));
+  ASSERT_TRUE(helper.Compile("a", {.ignore_case = false, .global = false}));
   EXPECT_EQ(helper.Execute("A a a"), 1);
-  ASSERT_TRUE(helper.Compile("^a", true, true, true));
+  ASSERT_TRUE(helper.Compile("^a", {.ignore_case = true, .multiline = true, .global = true}));
   EXPECT_EQ(helper.Execute("A\na\nb"), 2);
 }
 
@@ -203,7 +203,9 @@ std::string JsonString(const std::string& text) {
 std::string OurMatches(const CrossCheckCase& test_case, int groups) {
   RegexHelper helper;
   const auto has = [&](char flag) { return test_case.flags.find(flag) != std::string::npos; };
-  if (!helper.Compile(test_case.pattern, has('i'), has('m'), has('g'))) return "compile error";
+  if (!helper.Compile(test_case.pattern,
+                      {.ignore_case = has('i'), .multiline = has('m'), .global = has('g')}))
+    return "compile error";
   std::string result = "[";
   const int count = helper.Execute(test_case.text);
   for (int match = 1; match <= count; ++match) {

@@ -174,8 +174,8 @@ TEST(XmlDocument, EncodingStep) {
   for (const Case& test_case : cases) {
     SCOPED_TRACE(test_case.name);
     XmlDocument document;
-    ASSERT_TRUE(
-        document.Load(test_case.declaration + "<t>" + test_case.body + "</t>", test_case.force));
+    ASSERT_TRUE(document.Load(test_case.declaration + "<t>" + test_case.body + "</t>",
+                              XmlLoadOptions{.force_conversion = test_case.force}));
     EXPECT_EQ(document.GetText("t"), test_case.expected);
   }
 }
@@ -184,7 +184,7 @@ TEST(XmlDocument, QuoteAwareSplitKeepsLessThanInsideQuotes) {
   const std::string data = "<a x=\"1<2\"><b>t</b></a>";
   XmlDocument document;
   EXPECT_FALSE(document.Load(data));
-  ASSERT_TRUE(document.Load(data, false, true));
+  ASSERT_TRUE(document.Load(data, XmlLoadOptions{.quote_aware_split = true}));
   EXPECT_EQ(document.GetText("a/b"), "t");
 }
 

@@ -33,6 +33,8 @@ std::string RecordTimestamp() {
   return stamp;
 }
 
+std::string WorkerPrefix(int worker_number) { return "线程：" + std::to_string(worker_number); }
+
 void ActivityLog::AppendRecord(std::string_view message) {
   std::string line = RecordTimestamp();
   line.append(message);

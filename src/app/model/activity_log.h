@@ -12,6 +12,9 @@ namespace pelmora {
 std::string RecordTimestamp(const ClockPieces& clock);
 std::string RecordTimestamp();
 
+// "线程：" and the number: how a record line names the worker or page reader it is about.
+std::string WorkerPrefix(int worker_number);
+
 // The operation record: an append-only log of time-stamped lines. Safe from any thread; lines
 // are kept whole and in arrival order.
 class ActivityLog {

@@ -19,8 +19,15 @@ class ItemStore {
 
   // Appends one row and fills its cells; returns its index.
   virtual int AppendRow(const ItemEntry& entry) = 0;
-  // Appends several rows at once (an import).
+  // Appends several rows at once.
   virtual void AppendRows(const std::vector<ItemEntry>& entries) = 0;
+  // As AppendRow, unless a row with the same item number is in the list: then nothing is added
+  // and the result is -1. The test and the append are one step, so readers adding at once never
+  // add one item twice. A row without an item number is always appended.
+  virtual int AppendRowIfNew(const ItemEntry& entry) = 0;
+  // Appends, in one step, each entry whose item number neither the list nor an earlier entry
+  // holds; returns how many were appended.
+  virtual int AppendRowsIfNew(const std::vector<ItemEntry>& entries) = 0;
 
   virtual int RowCount() const = 0;
   // "" when the row or column does not exist.
@@ -38,7 +45,8 @@ class ItemStore {
 
   // Deletes exactly the rows that are selected (never another row with the same title).
   virtual void DeleteSelectedRows() = 0;
-  // Deletes every row for which `doomed` is true.
+  // Deletes every row for which `doomed` is true. `doomed` is asked about each row once, in list
+  // order, in one step with the deletion.
   virtual void DeleteRowsIf(const std::function<bool(const ItemEntry&)>& doomed) = 0;
   virtual void Clear() = 0;
 

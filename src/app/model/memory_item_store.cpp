@@ -1,6 +1,6 @@
 #include "app/model/memory_item_store.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace pelmora {
 
@@ -8,7 +8,7 @@ int MemoryItemStore::AppendRow(const ItemEntry& entry) {
   int index;
   {
     std::lock_guard lock(mutex_);
-    rows_.push_back({entry});
+    PushRow(entry);
     index = static_cast<int>(rows_.size()) - 1;
   }
   NotifyRowCount();
@@ -18,9 +18,35 @@ int MemoryItemStore::AppendRow(const ItemEntry& entry) {
 void MemoryItemStore::AppendRows(const std::vector<ItemEntry>& entries) {
   {
     std::lock_guard lock(mutex_);
-    for (const ItemEntry& entry : entries) rows_.push_back({entry});
+    for (const ItemEntry& entry : entries) PushRow(entry);
   }
   NotifyRowCount();
+}
+
+int MemoryItemStore::AppendRowIfNew(const ItemEntry& entry) {
+  int index;
+  {
+    std::lock_guard lock(mutex_);
+    if (HoldsItem(entry.item_id)) return -1;
+    PushRow(entry);
+    index = static_cast<int>(rows_.size()) - 1;
+  }
+  NotifyRowCount();
+  return index;
+}
+
+int MemoryItemStore::AppendRowsIfNew(const std::vector<ItemEntry>& entries) {
+  int added = 0;
+  {
+    std::lock_guard lock(mutex_);
+    for (const ItemEntry& entry : entries) {
+      if (HoldsItem(entry.item_id)) continue;
+      PushRow(entry);
+      ++added;
+    }
+  }
+  NotifyRowCount();
+  return added;
 }
 
 int MemoryItemStore::RowCount() const {
@@ -85,8 +111,7 @@ void MemoryItemStore::SetCurrentRow(int row) {
 void MemoryItemStore::DeleteSelectedRows() {
   {
     std::lock_guard lock(mutex_);
-    std::erase_if(rows_, [](const StoredRow& row) { return row.selected; });
-    current_row_ = -1;
+    EraseRowsIf([](const StoredRow& row) { return row.selected; });
   }
   NotifyRowCount();
 }
@@ -94,8 +119,7 @@ void MemoryItemStore::DeleteSelectedRows() {
 void MemoryItemStore::DeleteRowsIf(const std::function<bool(const ItemEntry&)>& doomed) {
   {
     std::lock_guard lock(mutex_);
-    std::erase_if(rows_, [&](const StoredRow& row) { return doomed(row.entry); });
-    current_row_ = -1;
+    EraseRowsIf([&](const StoredRow& row) { return doomed(row.entry); });
   }
   NotifyRowCount();
 }
@@ -104,6 +128,7 @@ void MemoryItemStore::Clear() {
   {
     std::lock_guard lock(mutex_);
     rows_.clear();
+    item_id_rows_.clear();
     current_row_ = -1;
   }
   NotifyRowCount();
@@ -116,6 +141,33 @@ void MemoryItemStore::AddRowCountObserver(RowCountObserver observer) {
 
 bool MemoryItemStore::IsRow(int row) const {
   return row >= 0 && row < static_cast<int>(rows_.size());
+}
+
+void MemoryItemStore::PushRow(const ItemEntry& entry) {
+  rows_.push_back({entry});
+  if (!entry.item_id.empty()) ++item_id_rows_[entry.item_id];
+}
+
+bool MemoryItemStore::HoldsItem(const std::string& item_id) const {
+  return !item_id.empty() && item_id_rows_.contains(item_id);
+}
+
+void MemoryItemStore::EraseRowsIf(const std::function<bool(const StoredRow&)>& doomed) {
+  // A plain forward pass: the caller's test may keep state from row to row.
+  std::size_t kept = 0;
+  for (std::size_t at = 0; at < rows_.size(); ++at) {
+    if (!doomed(rows_[at])) {
+      if (kept != at) rows_[kept] = std::move(rows_[at]);
+      ++kept;
+      continue;
+    }
+    const std::string& item_id = rows_[at].entry.item_id;
+    if (item_id.empty()) continue;
+    const auto counted = item_id_rows_.find(item_id);
+    if (--counted->second == 0) item_id_rows_.erase(counted);
+  }
+  rows_.resize(kept);
+  current_row_ = -1;
 }
 
 void MemoryItemStore::NotifyRowCount() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/model/item_store.h"
@@ -13,6 +16,8 @@ class MemoryItemStore final : public ItemStore {
  public:
   int AppendRow(const ItemEntry& entry) override;
   void AppendRows(const std::vector<ItemEntry>& entries) override;
+  int AppendRowIfNew(const ItemEntry& entry) override;
+  int AppendRowsIfNew(const std::vector<ItemEntry>& entries) override;
   int RowCount() const override;
   std::string Cell(int row, ItemColumn column) const override;
   ItemEntry Row(int row) const override;
@@ -33,12 +38,18 @@ class MemoryItemStore final : public ItemStore {
   };
 
   bool IsRow(int row) const;
+  // With mutex_ held.
+  void PushRow(const ItemEntry& entry);
+  bool HoldsItem(const std::string& item_id) const;
+  void EraseRowsIf(const std::function<bool(const StoredRow&)>& doomed);
   // Tells the observers the count as it is now. Runs outside the data lock, so an observer may
   // read the store; the notify lock keeps the last notification the newest count.
   void NotifyRowCount();
 
   mutable std::mutex mutex_;
   std::vector<StoredRow> rows_;
+  // How many rows hold each item number, so the repeat test does not scan the list.
+  std::unordered_map<std::string, int> item_id_rows_;
   int current_row_ = -1;
 
   std::mutex notify_mutex_;

@@ -15,8 +15,9 @@ struct ServiceSettings {
   std::string item_page_host = "item.taobao.com";
   std::string tmall_page_host = "detail.tmall.com";
   std::string news_page = "https://www.taobao.com/";
-  std::string help_page = "https://helpcenter.taobao.com/";
-  std::string failure_help_page = "https://helpcenter.taobao.com/";
+  // Empty: the help document shipped with the program (and its section on failed items).
+  std::string help_page;
+  std::string failure_help_page;
   int fetch_timeout_seconds = 90;
   int request_timeout_seconds = 15;
 

@@ -1,8 +1,7 @@
 #include "app/model/activity_log.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <regex>
 
 #include "app/model/memory_activity_log.h"
 
@@ -40,10 +39,9 @@ TEST(MemoryActivityLog, JoinsStampAndMessageAndTellsObservers) {
   log.AppendRecord("  开始下载\r\n");
   ASSERT_EQ(log.Lines().size(), 1u);
   const std::string line = log.Lines()[0];
-  EXPECT_TRUE(
-      std::regex_match(line, std::regex("\\d{4}年\\d{1,2}月\\d{1,2}日(\\d+时(\\d+分(\\d+秒)?)?)?"
-                                        "  开始下载\r\n")))
-      << line;
+  // POSIX extended syntax: gmock's matcher, not <regex> (GCC 12 warns inside it under ASan).
+  EXPECT_THAT(line, ::testing::MatchesRegex("[0-9]{4}年[0-9]{1,2}月[0-9]{1,2}日"
+                                            "([0-9]+时([0-9]+分([0-9]+秒)?)?)?  开始下载\r\n"));
   EXPECT_EQ(seen, log.Lines());
   EXPECT_EQ(log.Text(), line);
 }

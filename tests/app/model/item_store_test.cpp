@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -70,6 +71,54 @@ TEST(MemoryItemStore, CurrentRowFollowsTheRows) {
   store.SetCurrentRow(0);
   store.Clear();
   EXPECT_EQ(store.CurrentRow(), -1);
+}
+
+TEST(MemoryItemStore, RowsIfNewHoldEachItemOnce) {
+  MemoryItemStore store;
+  EXPECT_EQ(store.AppendRowIfNew(Entry("a", "1")), 0);
+  EXPECT_EQ(store.AppendRowIfNew(Entry("a again", "1")), -1);
+  EXPECT_EQ(store.AppendRowIfNew(Entry("no number", "")), 1);
+  EXPECT_EQ(store.AppendRowIfNew(Entry("no number", "")), 2) << "a row without a number is kept";
+  // Repeats against the list and within the batch; the first of each stays.
+  EXPECT_EQ(store.AppendRowsIfNew({Entry("b", "2"), Entry("a", "1"), Entry("b2", "2"),
+                                   Entry("c", "3"), Entry("", "")}),
+            3);
+  EXPECT_EQ(Titles(store), (std::vector<std::string>{"a", "no number", "no number", "b", "c", ""}));
+
+  // An item is held while any row holds it, and can be added again once none does.
+  store.AppendRow(Entry("c twice", "3"));
+  store.SelectRow(4, true);
+  store.DeleteSelectedRows();
+  EXPECT_EQ(store.AppendRowIfNew(Entry("c", "3")), -1);
+  store.DeleteRowsIf([](const ItemEntry& row) { return row.item_id == "3"; });
+  EXPECT_EQ(store.AppendRowIfNew(Entry("c back", "3")), 5);
+  store.Clear();
+  EXPECT_EQ(store.AppendRowIfNew(Entry("a back", "1")), 0);
+}
+
+TEST(MemoryItemStore, FiveWritersAddingTheSameItemsHoldEachOnce) {
+  constexpr int kThreads = 5;
+  constexpr int kItems = 2000;
+  MemoryItemStore store;
+  std::atomic<int> added = 0;
+  {
+    std::vector<std::jthread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+      writers.emplace_back([&store, &added, t] {
+        for (int i = 0; i < kItems; ++i) {
+          // Each writer walks the items from another starting point, so they meet everywhere.
+          const std::string id = std::to_string((i + t * kItems / kThreads) % kItems);
+          if (store.AppendRowIfNew(Entry(std::to_string(t), id)) >= 0) ++added;
+        }
+      });
+    }
+  }
+  EXPECT_EQ(added, kItems);
+  ASSERT_EQ(store.RowCount(), kItems);
+  std::vector<int> held(kItems, 0);
+  for (const ItemEntry& row : store.Rows())
+    ++held[static_cast<std::size_t>(std::stoi(row.item_id))];
+  EXPECT_EQ(std::count(held.begin(), held.end(), 1), kItems);
 }
 
 TEST(MemoryItemStore, EightWritersLoseNothingAndKeepTheirOrder) {

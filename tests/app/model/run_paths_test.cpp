@@ -1,8 +1,7 @@
 #include "app/model/run_paths.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <regex>
 
 #include "support/temporary_folder.h"
 
@@ -13,7 +12,7 @@ using testing::TemporaryFolder;
 
 TEST(RunPaths, DefaultSavePathAndItsTarget) {
   const std::string path = DefaultSavePath("/srv/pelmora");
-  EXPECT_TRUE(std::regex_match(path, std::regex("/srv/pelmora/csv\\d{10,}\\.csv"))) << path;
+  EXPECT_THAT(path, ::testing::MatchesRegex("/srv/pelmora/csv[0-9]{10,}\\.csv"));
   const SaveTarget target = DeriveSaveTarget(path);
   EXPECT_EQ(target.save_folder, "/srv/pelmora/");
   EXPECT_EQ(target.save_base_name, path.substr(13, path.size() - 13 - 4));

@@ -1,5 +1,3 @@
-#include "text/gbk_repertoire.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
@@ -30,17 +28,20 @@ std::string Utf8(char32_t code_point) {
   return out;
 }
 
-TEST(KeepGbkRepertoire, AgreesWithTheConversionOnEveryBmpCharacter) {
+// The trip through GBK itself, two iconv passes, against which the table is checked.
+std::string ThroughGbk(const std::string& text) { return GbkToUtf8(Utf8ToGbk(text)); }
+
+TEST(KeepGbkCharacters, AgreesWithTheConversionOnEveryBmpCharacter) {
   std::string all;
   for (char32_t code_point = 1; code_point < 0x10000; ++code_point) {
     if (code_point >= 0xD800 && code_point <= 0xDFFF) continue;
     all += Utf8(code_point);
   }
-  EXPECT_EQ(KeepGbkRepertoire(all), KeepGbkCharacters(all));
-  EXPECT_EQ(KeepGbkRepertoire("宝贝 € 😀 한"), "宝贝 € ? ?");
+  EXPECT_EQ(KeepGbkCharacters(all), ThroughGbk(all));
+  EXPECT_EQ(KeepGbkCharacters("宝贝 € 😀 한"), "宝贝 € ? ?");
 }
 
-TEST(KeepGbkRepertoire, AgreesWithTheConversionOnBrokenText) {
+TEST(KeepGbkCharacters, AgreesWithTheConversionOnBrokenText) {
   // Random mixtures of characters and stray bytes: truncated, overlong, surrogate and
   // out-of-range sequences must give the same "?" as the conversion.
   std::mt19937 engine(20141010);
@@ -69,7 +70,7 @@ TEST(KeepGbkRepertoire, AgreesWithTheConversionOnBrokenText) {
       }
     }
     SCOPED_TRACE(testing::PrintToString(text));
-    ASSERT_EQ(KeepGbkRepertoire(text), KeepGbkCharacters(text));
+    ASSERT_EQ(KeepGbkCharacters(text), ThroughGbk(text));
   }
 }
 

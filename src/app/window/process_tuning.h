@@ -1,0 +1,12 @@
+#pragma once
+
+namespace pelmora {
+
+// Keeps every thread of the process, and those it starts later, on the first processor the
+// process may use. False when the system refused.
+bool PinProcessToFirstProcessor();
+
+// Hands the heap's free pages back to the system, so the resident size stays small.
+void TrimWorkingSet();
+
+}  // namespace pelmora

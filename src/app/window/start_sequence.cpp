@@ -1,0 +1,89 @@
+#include "app/window/start_sequence.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include "app/model/run_paths.h"
+#include "app/window/dialogs.h"
+#include "app/window/main_window.h"
+#include "app/window/messages.h"
+#include "app/window/process_tuning.h"
+#include "app/window/splash_window.h"
+#include "app/window/window_skin.h"
+
+namespace pelmora {
+namespace {
+
+constexpr int kSplashLingerMs = 300;
+constexpr int kNewsPairCount = 3;  // a list of exactly three pairs says the news page has news
+
+}  // namespace
+
+StartSequence::StartSequence(MainWindow& window,
+                             std::function<int(std::stop_token)> load_credentials,
+                             std::filesystem::path run_directory, QObject* parent)
+    : QObject(parent),
+      window_(window),
+      load_credentials_(std::move(load_credentials)),
+      run_directory_(std::move(run_directory)),
+      splash_(new SplashWindow) {}
+
+StartSequence::~StartSequence() {
+  loader_ = {};
+  delete splash_;
+}
+
+void StartSequence::Start() {
+  if (skin_ != nullptr) skin_->Attach(window_);
+  splash_->show();
+  window_.LoadPages();
+  splash_->SetStatus(QString::fromUtf8(window_messages::kLoadingCredentials));
+  splash_->SetProgress(65);
+  QPointer<StartSequence> self(this);
+  loader_ = std::jthread([self, load = load_credentials_](std::stop_token stop) {
+    const int pair_count = load(stop);
+    if (stop.stop_requested()) return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, pair_count] {
+          if (self) self->OnCredentialsLoaded(pair_count);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void StartSequence::OnCredentialsLoaded(int pair_count) {
+  using namespace window_messages;
+  if (pair_count <= 0) {
+    const QString failure = QString::fromUtf8(kCredentialsFailed);
+    splash_->SetStatus(failure);
+    Dialogs::Inform(splash_, QString::fromUtf8(kNoticeTitle), failure);
+    splash_->hide();
+    emit Finished(false);
+    return;
+  }
+  window_.ShowStartBanner();
+  window_.SetSavePath(QString::fromStdString(DefaultSavePath(run_directory_)));
+  window_.FinishLayout();
+  if (skin_ != nullptr) skin_->Exclude(*window_.navigation_strip());
+  splash_->SetProgress(85);
+  window_.LoadSettings();
+  window_.InstallTrayIcon();
+  splash_->SetProgress(100);
+  QTimer::singleShot(kSplashLingerMs, this, [this, pair_count] { ShowMainWindow(pair_count); });
+}
+
+void StartSequence::ShowMainWindow(int pair_count) {
+  splash_->hide();
+  window_.show();
+  window_.StartWorkingSetTimer();
+  PinProcessToFirstProcessor();
+  if (pair_count == kNewsPairCount) {
+    Dialogs::Inform(&window_, QString::fromUtf8(window_messages::kNoticeTitle),
+                    QString::fromUtf8(window_messages::kNewsWaiting));
+  }
+  emit Finished(true);
+}
+
+}  // namespace pelmora

@@ -1,0 +1,139 @@
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QTimer>
+#include <QTranslator>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "app/model/run_paths.h"
+#include "app/session/session.h"
+#include "app/window/main_window.h"
+#include "app/window/messages.h"
+#include "app/window/start_sequence.h"
+#include "desktop/themed_window_skin.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitNoRunDirectory = 3;
+constexpr int kExitNoCredentials = 1;
+constexpr int kScreenshotDelayMs = 1500;  // lets the news and help pages arrive
+
+// One picture per page into `folder`, then the program ends.
+void SaveScreenshots(pelmora::MainWindow& window, const QString& folder) {
+  QDir().mkpath(folder);
+  struct Shot {
+    int item;
+    const char* name;
+  };
+  for (const Shot shot :
+       {Shot{1, "start"}, Shot{4, "collection"}, Shot{5, "configuration"}, Shot{6, "help"}}) {
+    window.ShowNavigationItem(shot.item);
+    QApplication::processEvents();
+    const QString path = QDir(folder).filePath(QStringLiteral("window-%1.png").arg(shot.name));
+    if (window.grab().save(path)) std::printf("Screenshot: %s\n", qPrintable(path));
+  }
+  std::fflush(stdout);
+  QCoreApplication::exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication::setApplicationName(QStringLiteral("pelmora"));
+  QCoreApplication::setApplicationVersion(QStringLiteral("3.28"));
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QString::fromUtf8(pelmora::window_messages::kTitle));
+  const QCommandLineOption help_option = parser.addHelpOption();
+  const QCommandLineOption version_option = parser.addVersionOption();
+  const QCommandLineOption run_dir_option(
+      QStringLiteral("run-dir"),
+      QStringLiteral("The run directory (options/, the default save path); without it the "
+                     "program's folder when it holds options/, else ~/.local/share/pelmora."),
+      QStringLiteral("DIR"));
+  const QCommandLineOption screenshot_option(
+      QStringLiteral("screenshot"),
+      QStringLiteral("Once the window is up, save a picture of each page into DIR and end."),
+      QStringLiteral("DIR"));
+  parser.addOption(run_dir_option);
+  parser.addOption(screenshot_option);
+
+  // --help and --version answer before Qt looks for a display, as any command's do.
+  QStringList raw_arguments;
+  for (int i = 0; i < argc; ++i) raw_arguments << QString::fromLocal8Bit(argv[i]);
+  parser.parse(raw_arguments);
+  if (parser.isSet(help_option)) {
+    // Without an application object Qt cannot name the program itself.
+    std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                    QStringLiteral("pelmora"))),
+               stdout);
+    return 0;
+  }
+  if (parser.isSet(version_option)) parser.showVersion();
+
+  QApplication app(argc, argv);
+  // The window lives on in the tray; only the exit confirmation ends the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  QTranslator qt_texts;
+  if (qt_texts.load(QStringLiteral("qtbase_zh_CN"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qt_texts);
+  }
+
+  // Qt has taken its own options (-platform…) out of the arguments by now.
+  if (!parser.parse(QApplication::arguments())) {
+    std::fprintf(stderr, "pelmora: %s\n", qPrintable(parser.errorText()));
+    return kExitUsage;
+  }
+  if (parser.isSet(QStringLiteral("help-all"))) parser.process(app);  // with Qt's own options
+  if (!parser.positionalArguments().isEmpty()) {
+    std::fprintf(stderr, "pelmora: unexpected argument %s\n",
+                 qPrintable(parser.positionalArguments().first()));
+    return kExitUsage;
+  }
+
+  std::optional<std::filesystem::path> given;
+  if (parser.isSet(run_dir_option)) given = parser.value(run_dir_option).toStdString();
+  const std::optional<std::filesystem::path> run_directory =
+      pelmora::ResolveRunDirectory(given, QCoreApplication::applicationDirPath().toStdString());
+  if (!run_directory) {
+    std::fprintf(stderr, "pelmora: the run directory cannot be created\n");
+    return kExitNoRunDirectory;
+  }
+
+  pelmora::Session session(*run_directory);
+  pelmora::ThemedWindowSkin skin;  // outlives the window: its sliders call into it
+  pelmora::MainWindow window(session);
+  QObject::connect(&window, &pelmora::MainWindow::ExitRequested, &app,
+                   [] { QCoreApplication::exit(0); });
+
+  pelmora::StartSequence start(
+      window,
+      [&session](std::stop_token stop) {
+        session.LoadCredentials(stop);
+        return static_cast<int>(session.credentials().size());
+      },
+      *run_directory);
+  start.SetSkin(&skin);
+  QObject::connect(&start, &pelmora::StartSequence::Finished, &app, [&](bool started) {
+    if (!started) QCoreApplication::exit(kExitNoCredentials);
+  });
+  if (parser.isSet(screenshot_option)) {
+    const QString folder = parser.value(screenshot_option);
+    // A timer, not Finished: a notice after the window is shown holds Finished back.
+    auto* poll = new QTimer(&app);
+    QObject::connect(poll, &QTimer::timeout, &app, [&window, poll, folder] {
+      if (!window.isVisible()) return;
+      poll->stop();
+      QTimer::singleShot(kScreenshotDelayMs, &window,
+                         [&window, folder] { SaveScreenshots(window, folder); });
+    });
+    poll->start(100);
+  }
+  start.Start();
+  return QApplication::exec();
+}
