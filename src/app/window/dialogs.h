@@ -3,13 +3,15 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QUrl>
 
 class QWidget;
 
 namespace pelmora {
 
-// Every message box and file dialog of the window goes through here, so a test can answer them
-// in advance instead of running into a modal loop it cannot leave.
+// Every message box, file dialog and hand-over to the desktop ("open" of a link or a file) goes
+// through here, so a test can answer them in advance instead of running into a modal loop it
+// cannot leave, or into a browser.
 class Dialogs {
  public:
   struct Shown {
@@ -17,18 +19,26 @@ class Dialogs {
     QString text;
     bool parent_visible = false;  // whether the box's window was on screen when it came
   };
+  struct FileDialog {
+    QString name;  // the dialog's name ("通用对话框1", "通用对话框2")
+    QString filter;
+    QString default_suffix;
+    bool save = false;
+  };
+  // What a file dialog asks for: a file to write (that need not exist) or one to read.
+  enum class FileMode { kSave, kOpen };
 
   // A notice with one button ("提示" boxes and the like).
   static void Inform(QWidget* parent, const QString& title, const QString& text);
-  // A question; the result is the button pressed.
+  // A question; the result is the button pressed (Cancel, or the default, when closed).
   static QMessageBox::StandardButton Ask(QWidget* parent, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton default_button);
-  // Empty when the user cancelled.
-  static QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder,
-                              const QString& filter);
-  static QString SaveFileName(QWidget* parent, const QString& caption, const QString& folder,
-                              const QString& filter);
+  // The chosen file, `default_suffix` added to a name without one; empty when cancelled.
+  static QString ChooseFile(QWidget* parent, FileMode mode, const QString& name,
+                            const QString& filter, const QString& default_suffix);
+  // Hands `address` to the desktop (the browser, the spreadsheet program).
+  static void OpenExternally(const QUrl& address);
 
   // For tests: the next box is answered with `answer` (a notice takes any) without being shown;
   // answers queue up in order.
@@ -37,6 +47,10 @@ class Dialogs {
   static void SetNextFileName(const QString& name);
   // For tests: every box answered in advance so far, oldest first; the record is emptied.
   static QList<Shown> TakeShown();
+  static QList<FileDialog> TakeFileDialogs();
+  // For tests: from now on addresses are recorded instead of being opened.
+  static void RecordOpenedAddresses();
+  static QList<QUrl> TakeOpenedAddresses();
   // For tests: drops whatever is queued or recorded.
   static void Reset();
 };
