@@ -235,7 +235,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   std::optional<JobTotals> totals;
   std::mutex totals_mutex;
   JobCallbacks callbacks;
-  callbacks.on_message = [](const std::string& text) { std::cerr << text << "\n"; };
+  callbacks.on_message = [&console](const std::string& text) { console.PrintLine(text + "\n"); };
   callbacks.on_progress = [&status](const JobProgress& progress) { status.Update(progress); };
   callbacks.on_completion = [&](const JobTotals& job_totals) {
     std::lock_guard lock(totals_mutex);
