@@ -295,6 +295,14 @@ class ListCommandsTest : public QObject {
         view_->visualRect(view_->model()->index(kWriters * kRowsEach - 1, 0))));
     QCOMPARE(page_->list_model()->Entry(kWriters * kRowsEach - 1),
              core_->session->store().Row(kWriters * kRowsEach - 1));
+
+    // Selecting all of them reaches the store, and its notices change nothing in the view.
+    view_->selectAll();
+    QCOMPARE(core_->session->store().SelectedRows().size(), std::size_t{kWriters * kRowsEach});
+    page_->list_model()->Flush();
+    QCOMPARE(view_->selectionModel()->selectedRows().size(), kWriters * kRowsEach);
+    QTest::mouseClick(Find<QPushButton>("按钮6"), Qt::LeftButton);
+    QCOMPARE(Find<QLabel>("透明标签4")->text(), QString("0"));
   }
 
  private:

@@ -473,6 +473,8 @@ void CollectionPage::SyncSelectionToStore(const QItemSelection& selected,
 }
 
 void CollectionPage::FollowStoreSelection(int row, bool selected) {
+  // Most notices echo the user's own choice, which the view already shows.
+  if (list_view_->selectionModel()->isRowSelected(row) == selected) return;
   following_store_selection_ = true;
   list_view_->selectionModel()->select(
       list_model_->index(row, 0),
