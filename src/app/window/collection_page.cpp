@@ -126,6 +126,9 @@ CollectionPage::~CollectionPage() {
   // A job or readers still at work are stopped here; their threads never wait for this one.
   job_.reset();
   collector_.reset();
+  // The view drops its selection as the children go, when this is no CollectionPage any more.
+  list_view_->selectionModel()->disconnect(this);
+  list_model_->disconnect(this);
 }
 
 void CollectionPage::BuildListCommands() {
