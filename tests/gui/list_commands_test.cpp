@@ -4,8 +4,10 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -264,6 +266,21 @@ class ListCommandsTest : public QObject {
     for (const char* text : {"宝贝名称", "宝贝价格", "宝贝地址", "夏装 新款", "0199.50"}) {
       QVERIFY2(strings.find(text) != std::string::npos, text);
     }
+  }
+
+  void theRecordShowsItsNewestLine() {
+    QListView* record = window_->findChild<QListView*>("编辑框2");
+    QCOMPARE(record->parentWidget()->objectName(), QString("操作记录"));
+    QCOMPARE(record->editTriggers(), QAbstractItemView::NoEditTriggers);
+    for (int i = 1; i <= 200; ++i) {
+      core_->session->log().AppendRecord("  第" + std::to_string(i) + "行\r\n");
+    }
+    QTRY_COMPARE(page_->record_model()->rowCount(), 200);
+    QTRY_VERIFY(record->verticalScrollBar()->value() == record->verticalScrollBar()->maximum());
+    QVERIFY(record->verticalScrollBar()->maximum() > 0);
+    const QModelIndex newest = page_->record_model()->index(199);
+    QVERIFY(newest.data().toString().endsWith("  第200行"));
+    QVERIFY(record->viewport()->rect().intersects(record->visualRect(newest)));
   }
 
   // Five writers add 10 000 rows while the window runs: every row reaches the view, the loop
