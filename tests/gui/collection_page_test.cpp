@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 
+#include "app/window/address_box.h"
 #include "app/window/completion_window.h"
 #include "app/window/dialogs.h"
 #include "app/window/failure_list_window.h"
@@ -229,6 +230,21 @@ class CollectionPageTest : public QObject {
     QCOMPARE(pause->text(), QString("暂停"));
     CompletionWindow* done = WaitForCompletion();
     QCOMPARE(Label(done, "透明标签2"), QString("成功下载： 10"));
+  }
+
+  // The window goes while workers and readers are at work: it stops them and waits for them,
+  // and none of them waits for the window, so this ends (a hang here would be the deadlock).
+  void quittingDuringAJobAndACollectionEndsBoth() {
+    SetLatency(50);
+    AddItems(12, false);
+    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    ClickItem(window_->navigation_bar(), 4);
+    window_->address_box()->setText(QString::fromStdString("http://" + sandbox_.ShopHost(4) + "/"));
+    QTest::mouseClick(Find<QPushButton>("添加到列表"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(page_->job()->Totals().successes >= 1, kGuardMs);
+    QVERIFY(page_->job()->running());
+    window_.reset();
+    QVERIFY(!std::filesystem::exists(package_));  // a job abandoned writes nothing
   }
 
   void theJobsChecksAsk_data() {
