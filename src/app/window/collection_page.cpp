@@ -237,17 +237,17 @@ void CollectionPage::AddToList() {
 }
 
 void CollectionPage::ChangeSavePath() {
-  const QString chosen = Dialogs::ChooseFile(
-      this, Dialogs::FileMode::kSave, QStringLiteral("通用对话框1"),
-      QString::fromUtf8(window_messages::kPackageFileFilter), QStringLiteral("csv"));
-  if (chosen.isEmpty()) return;
-  const ChosenSavePath path = ChooseSavePath(chosen.toStdString());
-  save_path_box_->setText(QString::fromStdString(path.path));
-  session_.app_state().SetSavePath(path.path, path.target);
-  if (!path.valid) {
-    Dialogs::Inform(this, QString::fromUtf8(window_messages::kNoticeTitle),
-                    QString::fromUtf8(listio_text::kBadFileName));
-  }
+  Dialogs::ChooseFile(this, Dialogs::FileMode::kSave, QStringLiteral("通用对话框1"),
+                      QString::fromUtf8(window_messages::kPackageFileFilter), QStringLiteral("csv"),
+                      [this](const QString& chosen) {
+                        const ChosenSavePath path = ChooseSavePath(chosen.toStdString());
+                        save_path_box_->setText(QString::fromStdString(path.path));
+                        session_.app_state().SetSavePath(path.path, path.target);
+                        if (!path.valid) {
+                          Dialogs::Inform(this, QString::fromUtf8(window_messages::kNoticeTitle),
+                                          QString::fromUtf8(listio_text::kBadFileName));
+                        }
+                      });
 }
 
 void CollectionPage::DeleteSelected() {
@@ -263,12 +263,14 @@ void CollectionPage::ClearList() {
 }
 
 void CollectionPage::ImportList() {
-  const QString chosen = Dialogs::ChooseFile(
-      this, Dialogs::FileMode::kOpen, QStringLiteral("通用对话框2"),
-      QString::fromUtf8(window_messages::kListFileFilter), QStringLiteral("txt"));
-  if (chosen.isEmpty()) return;
+  Dialogs::ChooseFile(this, Dialogs::FileMode::kOpen, QStringLiteral("通用对话框2"),
+                      QString::fromUtf8(window_messages::kListFileFilter), QStringLiteral("txt"),
+                      [this](const QString& chosen) { ImportFrom(chosen); });
+}
+
+void CollectionPage::ImportFrom(const QString& file) {
   const std::optional<ImportedList> imported =
-      pelmora::ImportList(session_.store(), chosen.toStdString());
+      pelmora::ImportList(session_.store(), file.toStdString());
   list_model_->Flush();
   ShowCount();
   if (!imported) {
@@ -285,11 +287,13 @@ void CollectionPage::ImportList() {
 
 void CollectionPage::ExportList() {
   if (session_.store().RowCount() == 0) return;
-  const QString chosen = Dialogs::ChooseFile(
-      this, Dialogs::FileMode::kSave, QStringLiteral("通用对话框2"),
-      QString::fromUtf8(window_messages::kListFileFilter), QStringLiteral("txt"));
-  if (chosen.isEmpty()) return;
-  if (pelmora::ExportList(session_.store(), chosen.toStdString())) {
+  Dialogs::ChooseFile(this, Dialogs::FileMode::kSave, QStringLiteral("通用对话框2"),
+                      QString::fromUtf8(window_messages::kListFileFilter), QStringLiteral("txt"),
+                      [this](const QString& chosen) { ExportTo(chosen); });
+}
+
+void CollectionPage::ExportTo(const QString& file) {
+  if (pelmora::ExportList(session_.store(), file.toStdString())) {
     Dialogs::Inform(this, window()->windowTitle(), QString::fromUtf8(listio_text::kExported));
   } else {
     Dialogs::Inform(this, QString::fromUtf8(window_messages::kNoticeTitle),
@@ -385,16 +389,17 @@ void CollectionPage::TogglePause() {
 
 void CollectionPage::Stop() {
   if (job_ == nullptr || !job_->running()) return;
-  // The workers go on while the question is open.
-  const QMessageBox::StandardButton answer =
-      Dialogs::Ask(this, QString::fromUtf8(window_messages::kStopTitle),
-                   QString::fromUtf8(window_messages::kStopQuestion),
-                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
-  if (answer == QMessageBox::Yes) {
-    job_->StopJob(true);
-  } else if (answer == QMessageBox::No) {
-    job_->StopJob(false);
-  }
+  // The workers go on while the question is open; the job may have ended by the answer.
+  Dialogs::Ask(this, QString::fromUtf8(window_messages::kStopTitle),
+               QString::fromUtf8(window_messages::kStopQuestion),
+               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
+               [this](QMessageBox::StandardButton answer) {
+                 if (answer == QMessageBox::Yes) {
+                   job_->StopJob(true);
+                 } else if (answer == QMessageBox::No) {
+                   job_->StopJob(false);
+                 }
+               });
 }
 
 void CollectionPage::OpenCompletionWindow() {

@@ -69,7 +69,9 @@ class CollectionPage : public QWidget {
   void DeleteSelected();
   void ClearList();
   void ImportList();
+  void ImportFrom(const QString& file);
   void ExportList();
+  void ExportTo(const QString& file);
   void OpenLink();
   void OpenSpreadsheet();
   void CopyCurrent(bool address);
