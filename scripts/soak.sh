@@ -5,13 +5,15 @@
 #   scripts/soak.sh [--seeds N] [--items N] [--stops N]
 #
 #   --seeds N  fault runs, one per sandbox seed (10): the large shop collected, then a job of
-#              --items of its items (1000) plus the four hostile answers
+#              --items items (1000, the most one job takes): the four hostile answers and the
+#              rest from the shop
 #   --stops N  jobs of 200 items stopped by Ctrl-C at a random moment (200): once (write what is
 #              finished) or twice (write nothing)
 #
 # Faults in every fault run: 5 % of requests hanging past a 1 s time-out, 5 % connection resets,
-# 5 % cut-off bodies, 5 % error answers, 5 % placeholder or missing pictures. Work files go to
-# build/soak/; the exit status is 1 when anything did not hold.
+# 5 % cut-off bodies, 5 % error answers, 5 % placeholder or missing pictures, 5 % pictures
+# answered by a 500 HTML page. Work files go to build/soak/; the exit status is 1 when anything
+# did not hold.
 set -uo pipefail
 PELMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$PELMORA_ROOT/scripts/setup.sh"
@@ -77,13 +79,13 @@ verdict() {
 
 totals() { tr '\n' ' ' <"$1" | sed -E 's/[^0-9 ]//g; s/ +/ /g; s/^ //'; }
 
-echo "Fault runs: $items items of the large shop plus four hostile answers, 5 % of each fault"
+echo "Fault runs: $items items (four hostile answers, the rest from the large shop), 5 % of each fault"
 printf '%-5s %-9s %-9s %-16s %-9s %-8s %s\n' seed collected "collect s" "total ok failed" \
   "job s" verdict "first failed check"
 for seed in $(seq "$seeds"); do
   dir="$soak/seed-$seed"
   start_sandbox "$dir" --seed "$seed" --hang-share 0.05 --hang-ms 2000 --reset-share 0.05 \
-    --truncate-share 0.05 --error-share 0.05 --picture-failure-share 0.05
+    --truncate-share 0.05 --error-share 0.05 --picture-failure-share 0.05 --picture-error-share 0.05
   shop=$(awk '/ items, [0-9]+ pages$/ { print $(NF-3), $1 }' "$dir/sandbox.txt" | sort -n |
     tail -1 | cut -d' ' -f2)
   host=$(awk '/credential list/ { print $3 }' "$dir/sandbox.txt" | sed 's#/provision/keys##')
@@ -94,7 +96,7 @@ for seed in $(seq "$seeds"); do
   collect_status=$? collect_seconds=$((SECONDS - started))
   collected=$(wc -l <"$dir/shop.txt" 2>/dev/null || echo 0)
 
-  head -n "$items" "$dir/shop.txt" >"$dir/list.txt"
+  head -n "$((items - 4))" "$dir/shop.txt" >"$dir/list.txt"
   for id in 1 2 3 4; do
     printf 'hostile %d||%d||1.00||%s/item.htm?id=%d\r\n' "$id" "$id" "$host" "$id" >>"$dir/list.txt"
   done

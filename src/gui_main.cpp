@@ -1,8 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QLibraryInfo>
-#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include "app/session/session.h"
 #include "app/window/main_window.h"
 #include "app/window/messages.h"
+#include "app/window/screenshot_tour.h"
 #include "app/window/start_sequence.h"
 #include "desktop/themed_window_skin.h"
 
@@ -20,26 +19,6 @@ namespace {
 constexpr int kExitUsage = 2;
 constexpr int kExitNoRunDirectory = 3;
 constexpr int kExitNoCredentials = 1;
-constexpr int kScreenshotDelayMs = 1500;  // lets the news and help pages arrive
-
-// One picture per page into `folder`, then the program ends.
-void SaveScreenshots(pelmora::MainWindow& window, const QString& folder) {
-  QDir().mkpath(folder);
-  struct Shot {
-    int item;
-    const char* name;
-  };
-  for (const Shot shot :
-       {Shot{1, "start"}, Shot{4, "collection"}, Shot{5, "configuration"}, Shot{6, "help"}}) {
-    window.ShowNavigationItem(shot.item);
-    QApplication::processEvents();
-    const QString path = QDir(folder).filePath(QStringLiteral("window-%1.png").arg(shot.name));
-    if (window.grab().save(path)) std::printf("Screenshot: %s\n", qPrintable(path));
-  }
-  std::fflush(stdout);
-  QCoreApplication::exit(0);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,8 +37,14 @@ int main(int argc, char** argv) {
       QStringLiteral("screenshot"),
       QStringLiteral("Once the window is up, save a picture of each page into DIR and end."),
       QStringLiteral("DIR"));
+  const QCommandLineOption collect_option(
+      QStringLiteral("collect"),
+      QStringLiteral("With --screenshot: then collect the shop at ADDRESS, generate its package "
+                     "and take pictures of the job and of the completion window."),
+      QStringLiteral("ADDRESS"));
   parser.addOption(run_dir_option);
   parser.addOption(screenshot_option);
+  parser.addOption(collect_option);
 
   // --help and --version answer before Qt looks for a display, as any command's do.
   QStringList raw_arguments;
@@ -122,18 +107,11 @@ int main(int argc, char** argv) {
   QObject::connect(&start, &pelmora::StartSequence::Finished, &app, [&](bool started) {
     if (!started) QCoreApplication::exit(kExitNoCredentials);
   });
-  if (parser.isSet(screenshot_option)) {
-    const QString folder = parser.value(screenshot_option);
-    // A timer, not Finished: a notice after the window is shown holds Finished back.
-    auto* poll = new QTimer(&app);
-    QObject::connect(poll, &QTimer::timeout, &app, [&window, poll, folder] {
-      if (!window.isVisible()) return;
-      poll->stop();
-      QTimer::singleShot(kScreenshotDelayMs, &window,
-                         [&window, folder] { SaveScreenshots(window, folder); });
-    });
-    poll->start(100);
-  }
+  pelmora::ScreenshotTour tour(window, parser.value(screenshot_option),
+                               parser.value(collect_option));
+  QObject::connect(&tour, &pelmora::ScreenshotTour::Finished, &app,
+                   [](bool ok) { QCoreApplication::exit(ok ? 0 : 1); });
+  if (parser.isSet(screenshot_option)) tour.Start();
   start.Start();
   return QApplication::exec();
 }

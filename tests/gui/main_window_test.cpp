@@ -1,6 +1,7 @@
 #include "app/window/main_window.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -255,19 +256,21 @@ class MainWindowTest : public QObject {
       const bool control =
           qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
           qobject_cast<QComboBox*>(widget) || qobject_cast<QTextEdit*>(widget) ||
-          qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QProgressBar*>(widget);
+          qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QProgressBar*>(widget) ||
+          qobject_cast<QAbstractItemView*>(widget);
       // Qt's own parts of a composite control (the combo's line edit, the tab bar's arrows, the
-      // tool bar's extension button).
+      // tool bar's extension button, the table's corner button).
       const QWidget* parent = widget->parentWidget();
       if (!control || qobject_cast<const QComboBox*>(parent) ||
-          qobject_cast<const QTabBar*>(parent) || qobject_cast<const QToolBar*>(parent)) {
+          qobject_cast<const QTabBar*>(parent) || qobject_cast<const QToolBar*>(parent) ||
+          qobject_cast<const QAbstractItemView*>(parent)) {
         continue;
       }
       ++controls;
       QVERIFY2(!widget->objectName().isEmpty(), widget->metaObject()->className());
       QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
     }
-    QVERIFY(controls >= 20);
+    QVERIFY2(controls >= 35, qPrintable(QString::number(controls)));
   }
 
  private:

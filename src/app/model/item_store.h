@@ -8,12 +8,40 @@
 
 namespace pelmora {
 
+// One change of the item list, as a front end that mirrors the list is told it.
+struct ItemStoreChange {
+  enum class Kind {
+    kAppended,  // `rows` were appended, the first of them at `row`
+    kRemoved,   // the rows at `removed_rows` (ascending, indexes before the removal) are gone
+    kCleared,   // every row is gone
+    kSelected,  // the row at `row` was selected (`selected`) or deselected
+  };
+  Kind kind = Kind::kAppended;
+  int row = 0;
+  std::vector<ItemEntry> rows;
+  std::vector<int> removed_rows;
+  bool selected = false;
+
+  static ItemStoreChange Of(Kind kind, int row = 0, bool selected = false) {
+    ItemStoreChange change;
+    change.kind = kind;
+    change.row = row;
+    change.selected = selected;
+    return change;
+  }
+};
+
 // The item list: the user's work queue. Rows are only ever appended at the end, so the index an
 // append returns stays valid while readers add rows. Every operation is safe from any thread.
 class ItemStore {
  public:
   // Told the row count after every change of it.
   using RowCountObserver = std::function<void(int row_count)>;
+  // Told every change, in the order the changes were made. It runs inside the store's own step,
+  // so it must be quick and must not call the store; a front end queues the change and applies
+  // it on its own thread later. A new observer first hears the rows already there (and their
+  // selection) as changes, in the same step, so it misses nothing and hears nothing twice.
+  using ChangeObserver = std::function<void(const ItemStoreChange& change)>;
 
   virtual ~ItemStore() = default;
 
@@ -51,6 +79,7 @@ class ItemStore {
   virtual void Clear() = 0;
 
   virtual void AddRowCountObserver(RowCountObserver observer) = 0;
+  virtual void AddChangeObserver(ChangeObserver observer) = 0;
 };
 
 }  // namespace pelmora

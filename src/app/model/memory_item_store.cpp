@@ -10,6 +10,7 @@ int MemoryItemStore::AppendRow(const ItemEntry& entry) {
     std::lock_guard lock(mutex_);
     PushRow(entry);
     index = static_cast<int>(rows_.size()) - 1;
+    NotifyAppended(index);
   }
   NotifyRowCount();
   return index;
@@ -18,7 +19,9 @@ int MemoryItemStore::AppendRow(const ItemEntry& entry) {
 void MemoryItemStore::AppendRows(const std::vector<ItemEntry>& entries) {
   {
     std::lock_guard lock(mutex_);
+    const int first = static_cast<int>(rows_.size());
     for (const ItemEntry& entry : entries) PushRow(entry);
+    NotifyAppended(first);
   }
   NotifyRowCount();
 }
@@ -30,6 +33,7 @@ int MemoryItemStore::AppendRowIfNew(const ItemEntry& entry) {
     if (HoldsItem(entry.item_id)) return -1;
     PushRow(entry);
     index = static_cast<int>(rows_.size()) - 1;
+    NotifyAppended(index);
   }
   NotifyRowCount();
   return index;
@@ -39,11 +43,13 @@ int MemoryItemStore::AppendRowsIfNew(const std::vector<ItemEntry>& entries) {
   int added = 0;
   {
     std::lock_guard lock(mutex_);
+    const int first = static_cast<int>(rows_.size());
     for (const ItemEntry& entry : entries) {
       if (HoldsItem(entry.item_id)) continue;
       PushRow(entry);
       ++added;
     }
+    NotifyAppended(first);
   }
   NotifyRowCount();
   return added;
@@ -86,7 +92,9 @@ std::vector<ItemEntry> MemoryItemStore::Rows() const {
 
 void MemoryItemStore::SelectRow(int row, bool selected) {
   std::lock_guard lock(mutex_);
-  if (IsRow(row)) rows_[row].selected = selected;
+  if (!IsRow(row) || rows_[row].selected == selected) return;
+  rows_[row].selected = selected;
+  NotifyChange(ItemStoreChange::Of(ItemStoreChange::Kind::kSelected, row, selected));
 }
 
 std::vector<int> MemoryItemStore::SelectedRows() const {
@@ -127,9 +135,11 @@ void MemoryItemStore::DeleteRowsIf(const std::function<bool(const ItemEntry&)>& 
 void MemoryItemStore::Clear() {
   {
     std::lock_guard lock(mutex_);
+    const bool had_rows = !rows_.empty();
     rows_.clear();
     item_id_rows_.clear();
     current_row_ = -1;
+    if (had_rows) NotifyChange(ItemStoreChange::Of(ItemStoreChange::Kind::kCleared));
   }
   NotifyRowCount();
 }
@@ -137,6 +147,22 @@ void MemoryItemStore::Clear() {
 void MemoryItemStore::AddRowCountObserver(RowCountObserver observer) {
   std::lock_guard lock(notify_mutex_);
   observers_.push_back(std::move(observer));
+}
+
+void MemoryItemStore::AddChangeObserver(ChangeObserver observer) {
+  std::lock_guard lock(mutex_);
+  if (!rows_.empty()) {
+    ItemStoreChange present = ItemStoreChange::Of(ItemStoreChange::Kind::kAppended);
+    for (const StoredRow& row : rows_) present.rows.push_back(row.entry);
+    observer(present);
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+      if (rows_[row].selected) {
+        observer(
+            ItemStoreChange::Of(ItemStoreChange::Kind::kSelected, static_cast<int>(row), true));
+      }
+    }
+  }
+  change_observers_.push_back(std::move(observer));
 }
 
 bool MemoryItemStore::IsRow(int row) const {
@@ -155,12 +181,14 @@ bool MemoryItemStore::HoldsItem(const std::string& item_id) const {
 void MemoryItemStore::EraseRowsIf(const std::function<bool(const StoredRow&)>& doomed) {
   // A plain forward pass: the caller's test may keep state from row to row.
   std::size_t kept = 0;
+  ItemStoreChange removed = ItemStoreChange::Of(ItemStoreChange::Kind::kRemoved);
   for (std::size_t at = 0; at < rows_.size(); ++at) {
     if (!doomed(rows_[at])) {
       if (kept != at) rows_[kept] = std::move(rows_[at]);
       ++kept;
       continue;
     }
+    if (!change_observers_.empty()) removed.removed_rows.push_back(static_cast<int>(at));
     const std::string& item_id = rows_[at].entry.item_id;
     if (item_id.empty()) continue;
     const auto counted = item_id_rows_.find(item_id);
@@ -168,6 +196,21 @@ void MemoryItemStore::EraseRowsIf(const std::function<bool(const StoredRow&)>& d
   }
   rows_.resize(kept);
   current_row_ = -1;
+  if (!removed.removed_rows.empty()) NotifyChange(removed);
+}
+
+void MemoryItemStore::NotifyChange(const ItemStoreChange& change) const {
+  for (const ChangeObserver& observer : change_observers_) observer(change);
+}
+
+void MemoryItemStore::NotifyAppended(int first_row) {
+  if (change_observers_.empty() || first_row >= static_cast<int>(rows_.size())) return;
+  ItemStoreChange appended = ItemStoreChange::Of(ItemStoreChange::Kind::kAppended, first_row);
+  appended.rows.reserve(rows_.size() - static_cast<std::size_t>(first_row));
+  for (std::size_t at = static_cast<std::size_t>(first_row); at < rows_.size(); ++at) {
+    appended.rows.push_back(rows_[at].entry);
+  }
+  NotifyChange(appended);
 }
 
 void MemoryItemStore::NotifyRowCount() {

@@ -10,8 +10,8 @@
 
 namespace pelmora {
 
-// The item list held in memory, for the command line and the tests; the window's list view
-// carries the same calls onto its UI thread.
+// The item list held in memory: the one store of the command line, the tests and the window,
+// which shows it through a model that follows the change notices.
 class MemoryItemStore final : public ItemStore {
  public:
   int AppendRow(const ItemEntry& entry) override;
@@ -30,6 +30,7 @@ class MemoryItemStore final : public ItemStore {
   void DeleteRowsIf(const std::function<bool(const ItemEntry&)>& doomed) override;
   void Clear() override;
   void AddRowCountObserver(RowCountObserver observer) override;
+  void AddChangeObserver(ChangeObserver observer) override;
 
  private:
   struct StoredRow {
@@ -42,6 +43,9 @@ class MemoryItemStore final : public ItemStore {
   void PushRow(const ItemEntry& entry);
   bool HoldsItem(const std::string& item_id) const;
   void EraseRowsIf(const std::function<bool(const StoredRow&)>& doomed);
+  // With mutex_ held, so the observers hear the changes in the order they were made.
+  void NotifyChange(const ItemStoreChange& change) const;
+  void NotifyAppended(int first_row);
   // Tells the observers the count as it is now. Runs outside the data lock, so an observer may
   // read the store; the notify lock keeps the last notification the newest count.
   void NotifyRowCount();
@@ -51,6 +55,7 @@ class MemoryItemStore final : public ItemStore {
   // How many rows hold each item number, so the repeat test does not scan the list.
   std::unordered_map<std::string, int> item_id_rows_;
   int current_row_ = -1;
+  std::vector<ChangeObserver> change_observers_;  // guarded by mutex_
 
   std::mutex notify_mutex_;
   std::vector<RowCountObserver> observers_;

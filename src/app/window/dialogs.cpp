@@ -1,5 +1,7 @@
 #include "app/window/dialogs.h"
 
+#include <QAbstractButton>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QQueue>
 #include <QWidget>
@@ -8,68 +10,102 @@ namespace pelmora {
 namespace {
 
 // UI thread only, as the boxes themselves.
-QQueue<QMessageBox::StandardButton>& Answers() {
-  static QQueue<QMessageBox::StandardButton> answers;
-  return answers;
-}
+struct Prepared {
+  QQueue<QMessageBox::StandardButton> answers;
+  QQueue<QString> file_names;
+  QList<Dialogs::Shown> shown;
+  QList<Dialogs::FileDialog> file_dialogs;
+  bool record_addresses = false;
+  QList<QUrl> opened;
+};
 
-QQueue<QString>& FileNames() {
-  static QQueue<QString> names;
-  return names;
-}
-
-QList<Dialogs::Shown>& ShownBoxes() {
-  static QList<Dialogs::Shown> shown;
-  return shown;
+Prepared& Test() {
+  static Prepared prepared;
+  return prepared;
 }
 
 }  // namespace
 
-void Dialogs::Inform(QWidget* parent, const QString& title, const QString& text) {
-  if (!Answers().isEmpty()) {
-    Answers().dequeue();
-    ShownBoxes().append({title, text, parent != nullptr && parent->isVisible()});
+void Dialogs::Inform(QWidget* parent, const QString& title, const QString& text,
+                     std::function<void()> closed) {
+  if (!Test().answers.isEmpty()) {
+    Test().answers.dequeue();
+    Test().shown.append({title, text, parent != nullptr && parent->isVisible()});
+    if (closed) closed();
     return;
   }
-  QMessageBox::information(parent, title, text);
+  auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  if (closed) QObject::connect(box, &QMessageBox::finished, box, [closed](int) { closed(); });
+  box->open();
 }
 
-QMessageBox::StandardButton Dialogs::Ask(QWidget* parent, const QString& title, const QString& text,
-                                         QMessageBox::StandardButtons buttons,
-                                         QMessageBox::StandardButton default_button) {
-  if (!Answers().isEmpty()) {
-    ShownBoxes().append({title, text, parent != nullptr && parent->isVisible()});
-    return Answers().dequeue();
+void Dialogs::Ask(QWidget* parent, const QString& title, const QString& text,
+                  QMessageBox::StandardButtons buttons, QMessageBox::StandardButton default_button,
+                  std::function<void(QMessageBox::StandardButton)> answered) {
+  if (!Test().answers.isEmpty()) {
+    Test().shown.append({title, text, parent != nullptr && parent->isVisible()});
+    answered(Test().answers.dequeue());
+    return;
   }
-  return QMessageBox::question(parent, title, text, buttons, default_button);
+  auto* box = new QMessageBox(QMessageBox::Question, title, text, buttons, parent);
+  box->setDefaultButton(default_button);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QMessageBox::finished, box, [box, answered](int) {
+    QAbstractButton* clicked = box->clickedButton();
+    answered(clicked == nullptr ? QMessageBox::Cancel : box->standardButton(clicked));
+  });
+  box->open();
 }
 
-QString Dialogs::OpenFileName(QWidget* parent, const QString& caption, const QString& folder,
-                              const QString& filter) {
-  if (!FileNames().isEmpty()) return FileNames().dequeue();
-  return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+void Dialogs::ChooseFile(QWidget* parent, FileMode mode, const QString& name, const QString& filter,
+                         const QString& default_suffix,
+                         std::function<void(const QString&)> chosen) {
+  Test().file_dialogs.append({name, filter, default_suffix, mode == FileMode::kSave});
+  if (!Test().file_names.isEmpty()) {
+    const QString answer = Test().file_names.dequeue();
+    if (!answer.isEmpty()) chosen(answer);
+    return;
+  }
+  auto* dialog = new QFileDialog(parent);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setObjectName(name);
+  dialog->setNameFilter(filter);
+  dialog->setDefaultSuffix(default_suffix);
+  if (mode == FileMode::kSave) {
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+  } else {
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+  }
+  QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                   [chosen](const QString& file) { chosen(file); });
+  dialog->open();
 }
 
-QString Dialogs::SaveFileName(QWidget* parent, const QString& caption, const QString& folder,
-                              const QString& filter) {
-  if (!FileNames().isEmpty()) return FileNames().dequeue();
-  return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+void Dialogs::OpenExternally(const QUrl& address) {
+  if (Test().record_addresses) {
+    Test().opened.append(address);
+    return;
+  }
+  QDesktopServices::openUrl(address);
 }
 
-void Dialogs::SetNextAnswer(QMessageBox::StandardButton answer) { Answers().enqueue(answer); }
+void Dialogs::SetNextAnswer(QMessageBox::StandardButton answer) { Test().answers.enqueue(answer); }
 
-void Dialogs::SetNextFileName(const QString& name) { FileNames().enqueue(name); }
+void Dialogs::SetNextFileName(const QString& name) { Test().file_names.enqueue(name); }
 
-QList<Dialogs::Shown> Dialogs::TakeShown() {
-  QList<Shown> shown;
-  shown.swap(ShownBoxes());
-  return shown;
+QList<Dialogs::Shown> Dialogs::TakeShown() { return std::exchange(Test().shown, {}); }
+
+QList<Dialogs::FileDialog> Dialogs::TakeFileDialogs() {
+  return std::exchange(Test().file_dialogs, {});
 }
 
-void Dialogs::Reset() {
-  Answers().clear();
-  FileNames().clear();
-  ShownBoxes().clear();
-}
+void Dialogs::RecordOpenedAddresses() { Test().record_addresses = true; }
+
+QList<QUrl> Dialogs::TakeOpenedAddresses() { return std::exchange(Test().opened, {}); }
+
+void Dialogs::Reset() { Test() = Prepared{}; }
 
 }  // namespace pelmora

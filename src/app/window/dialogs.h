@@ -3,13 +3,18 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QUrl>
+#include <functional>
 
 class QWidget;
 
 namespace pelmora {
 
-// Every message box and file dialog of the window goes through here, so a test can answer them
-// in advance instead of running into a modal loop it cannot leave.
+// Every message box, file dialog and hand-over to the desktop ("open" of a link or a file) goes
+// through here, so a test can answer them in advance instead of meeting a window it cannot
+// answer, or a browser. Boxes and dialogs are opened modal to their window and return at once:
+// no nested event loop runs, and what follows the answer is handed in. A box belongs to its
+// parent, so its continuation never runs after the parent is gone.
 class Dialogs {
  public:
   struct Shown {
@@ -17,26 +22,40 @@ class Dialogs {
     QString text;
     bool parent_visible = false;  // whether the box's window was on screen when it came
   };
+  struct FileDialog {
+    QString name;  // the dialog's name ("通用对话框1", "通用对话框2")
+    QString filter;
+    QString default_suffix;
+    bool save = false;
+  };
+  // What a file dialog asks for: a file to write (that need not exist) or one to read.
+  enum class FileMode { kSave, kOpen };
 
-  // A notice with one button ("提示" boxes and the like).
-  static void Inform(QWidget* parent, const QString& title, const QString& text);
-  // A question; the result is the button pressed.
-  static QMessageBox::StandardButton Ask(QWidget* parent, const QString& title, const QString& text,
-                                         QMessageBox::StandardButtons buttons,
-                                         QMessageBox::StandardButton default_button);
-  // Empty when the user cancelled.
-  static QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder,
-                              const QString& filter);
-  static QString SaveFileName(QWidget* parent, const QString& caption, const QString& folder,
-                              const QString& filter);
+  // A notice with one button ("提示" boxes and the like); `closed` runs once it is closed.
+  static void Inform(QWidget* parent, const QString& title, const QString& text,
+                     std::function<void()> closed = {});
+  // A question; `answered` gets the button pressed (Cancel when the box is closed otherwise).
+  static void Ask(QWidget* parent, const QString& title, const QString& text,
+                  QMessageBox::StandardButtons buttons, QMessageBox::StandardButton default_button,
+                  std::function<void(QMessageBox::StandardButton)> answered);
+  // `chosen` gets the file, `default_suffix` added to a name without one; a cancelled dialog
+  // calls nothing.
+  static void ChooseFile(QWidget* parent, FileMode mode, const QString& name, const QString& filter,
+                         const QString& default_suffix, std::function<void(const QString&)> chosen);
+  // Hands `address` to the desktop (the browser, the spreadsheet program).
+  static void OpenExternally(const QUrl& address);
 
-  // For tests: the next box is answered with `answer` (a notice takes any) without being shown;
-  // answers queue up in order.
+  // For tests: the next box is answered with `answer` (a notice takes any) without being shown,
+  // its continuation running before the call returns; answers queue up in order.
   static void SetNextAnswer(QMessageBox::StandardButton answer);
   // For tests: the next file dialog gives `name` (empty: cancelled) without being shown.
   static void SetNextFileName(const QString& name);
   // For tests: every box answered in advance so far, oldest first; the record is emptied.
   static QList<Shown> TakeShown();
+  static QList<FileDialog> TakeFileDialogs();
+  // For tests: from now on addresses are recorded instead of being opened.
+  static void RecordOpenedAddresses();
+  static QList<QUrl> TakeOpenedAddresses();
   // For tests: drops whatever is queued or recorded.
   static void Reset();
 };

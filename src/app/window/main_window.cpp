@@ -15,6 +15,7 @@
 
 #include "app/session/session.h"
 #include "app/window/address_box.h"
+#include "app/window/collection_page.h"
 #include "app/window/config_page.h"
 #include "app/window/exit_dialog.h"
 #include "app/window/messages.h"
@@ -141,7 +142,9 @@ MainWindow::MainWindow(Session& session, QWidget* parent) : QWidget(parent), ses
   connect(&working_set_timer_, &QTimer::timeout, this, [] { TrimWorkingSet(); });
 }
 
-MainWindow::~MainWindow() = default;
+// The children outlive this part of the window: the address box, losing its focus as QWidget
+// destroys it, must no longer reach slots of a MainWindow that is gone.
+MainWindow::~MainWindow() { address_box_->disconnect(this); }
 
 void MainWindow::BuildNavigationBar() {
   bar_->SetClickCallback([this](int item_number) { OnNavigationClick(item_number); });
@@ -165,24 +168,13 @@ QWidget* MainWindow::BuildStartPage() {
 }
 
 QWidget* MainWindow::BuildCollectionPage() {
-  collection_page_ = new QWidget;
-  collection_page_->setObjectName(QStringLiteral("采集"));
-  address_label_ = Named(new QLabel(QStringLiteral("商品地址："), collection_page_),
-                         QStringLiteral("透明标签1"), QRect(10, 12, 72, 22));
-  address_label_->setAccessibleName(address_label_->text());
-  address_box_ =
-      Named(new AddressBox(collection_page_), QStringLiteral("编辑框1"), QRect(84, 10, 470, 26));
-  address_box_->setText(QString::fromUtf8(window_messages::kItemPlaceholder));
+  collection_page_ = new CollectionPage(session_);
+  address_label_ = collection_page_->address_label();
+  address_box_ = collection_page_->address_box();
   connect(address_box_, &AddressBox::LeftPressed, this, &MainWindow::OnAddressPressed);
   connect(address_box_, &AddressBox::FocusLost, this, &MainWindow::OnAddressLeft);
-  add_to_list_ = Named(new QPushButton(QStringLiteral("添加到列表"), collection_page_),
-                       QStringLiteral("添加到列表"), QRect(564, 9, 120, 28));
-
-  auto* save_label = Named(new QLabel(QStringLiteral("保存路径："), collection_page_),
-                           QStringLiteral("保存路径："), QRect(10, 46, 72, 22));
-  save_label->setAccessibleName(save_label->text());
-  save_path_box_ =
-      Named(new QLineEdit(collection_page_), QStringLiteral("编辑框3"), QRect(84, 44, 470, 26));
+  connect(collection_page_, &CollectionPage::FailureHelpRequested, this,
+          &MainWindow::ShowFailureHelp);
   return collection_page_;
 }
 
@@ -195,6 +187,8 @@ QWidget* MainWindow::BuildHelpPage() {
   return page;
 }
 
+QLineEdit* MainWindow::save_path_box() const { return collection_page_->save_path_box(); }
+
 void MainWindow::LoadPages() {
   if (!session_.services().news_page.empty()) {
     news_box_->Load(QUrl(QString::fromStdString(session_.services().news_page)));
@@ -204,10 +198,7 @@ void MainWindow::LoadPages() {
 
 void MainWindow::ShowStartBanner() { SetBanner(1, QString::fromUtf8(kItems[0].banner_text)); }
 
-void MainWindow::SetSavePath(const QString& path) {
-  save_path_box_->setText(path);
-  session_.app_state().SetSavePath(path.toStdString());
-}
+void MainWindow::SetSavePath(const QString& path) { collection_page_->SetSavePath(path); }
 
 void MainWindow::FinishLayout() {
   setFixedSize(703, 625);

@@ -11,12 +11,12 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QTabWidget;
 
 namespace pelmora {
 
 class AddressBox;
+class CollectionPage;
 class ConfigPage;
 class NavigationBar;
 class Session;
@@ -55,11 +55,9 @@ class MainWindow : public QWidget {
   QWidget* navigation_strip() const { return strip_; }
   NavigationBar* navigation_bar() const { return bar_; }
   QTabWidget* pages() const { return pages_; }
-  // The page "采集"; the address row and the save path row sit at its top.
-  QWidget* collection_page() const { return collection_page_; }
+  CollectionPage* collection_page() const { return collection_page_; }
   AddressBox* address_box() const { return address_box_; }
-  QPushButton* add_to_list_button() const { return add_to_list_; }
-  QLineEdit* save_path_box() const { return save_path_box_; }
+  QLineEdit* save_path_box() const;
   ConfigPage* config_page() const { return config_page_; }
   WebBox* news_box() const { return news_box_; }
   WebBox* help_box() const { return help_box_; }
@@ -90,11 +88,9 @@ class MainWindow : public QWidget {
   QLabel* banner_ = nullptr;
   QLabel* banner_text_ = nullptr;
   QTabWidget* pages_ = nullptr;
-  QWidget* collection_page_ = nullptr;
+  CollectionPage* collection_page_ = nullptr;
   QLabel* address_label_ = nullptr;
   AddressBox* address_box_ = nullptr;
-  QPushButton* add_to_list_ = nullptr;
-  QLineEdit* save_path_box_ = nullptr;
   QPlainTextEdit* introduction_ = nullptr;
   WebBox* news_box_ = nullptr;
   WebBox* help_box_ = nullptr;

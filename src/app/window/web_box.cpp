@@ -1,9 +1,9 @@
 #include "app/window/web_box.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QPointer>
 
+#include "app/window/dialogs.h"
 #include "net/encoding.h"
 #include "net/page_fetcher.h"
 
@@ -60,7 +60,7 @@ void WebBox::OpenLink(const QUrl& link) {
   if (target.adjusted(QUrl::RemoveFragment) == address_.adjusted(QUrl::RemoveFragment)) {
     scrollToAnchor(target.fragment());
   } else if (IsWebAddress(target)) {
-    QDesktopServices::openUrl(target);
+    Dialogs::OpenExternally(target);
   } else {
     Load(target.adjusted(QUrl::RemoveFragment), target.fragment());
   }

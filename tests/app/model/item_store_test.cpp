@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -147,6 +149,115 @@ TEST(MemoryItemStore, EightWritersLoseNothingAndKeepTheirOrder) {
     EXPECT_EQ(std::stoi(row.price), next[thread]++);
   }
   EXPECT_EQ(store.SelectedRows().size(), static_cast<std::size_t>(kThreads * kRowsEach));
+}
+
+// What a front end keeps from the change notices alone.
+struct Mirror {
+  std::vector<ItemEntry> rows;
+  std::vector<bool> selected;
+
+  void Apply(const ItemStoreChange& change) {
+    switch (change.kind) {
+      case ItemStoreChange::Kind::kAppended:
+        EXPECT_EQ(change.row, static_cast<int>(rows.size()));
+        rows.insert(rows.end(), change.rows.begin(), change.rows.end());
+        selected.resize(rows.size(), false);
+        break;
+      case ItemStoreChange::Kind::kRemoved:
+        for (auto row = change.removed_rows.rbegin(); row != change.removed_rows.rend(); ++row) {
+          rows.erase(rows.begin() + *row);
+          selected.erase(selected.begin() + *row);
+        }
+        break;
+      case ItemStoreChange::Kind::kCleared:
+        rows.clear();
+        selected.clear();
+        break;
+      case ItemStoreChange::Kind::kSelected:
+        selected.at(static_cast<std::size_t>(change.row)) = change.selected;
+        break;
+    }
+  }
+};
+
+TEST(MemoryItemStore, ChangeNoticesDescribeEveryChange) {
+  MemoryItemStore store;
+  std::vector<ItemStoreChange> changes;
+  store.AddChangeObserver([&](const ItemStoreChange& change) { changes.push_back(change); });
+  store.AppendRow(Entry("a", "1"));
+  store.AppendRows({Entry("b", "2"), Entry("c", "3"), Entry("d", "")});
+  store.AppendRowIfNew(Entry("a again", "1"));  // refused: no notice
+  store.AppendRowsIfNew({Entry("b", "2"), Entry("e", "5")});
+  store.SelectRow(1, true);
+  store.SelectRow(1, true);  // no change: no notice
+  store.SelectRow(4, true);
+  store.DeleteSelectedRows();
+  store.DeleteRowsIf([](const ItemEntry& row) { return row.item_id.empty(); });
+  store.DeleteRowsIf([](const ItemEntry&) { return false; });  // nothing gone: no notice
+  store.Clear();
+  store.Clear();  // already empty: no notice
+
+  using Kind = ItemStoreChange::Kind;
+  ASSERT_EQ(changes.size(), 8u);
+  EXPECT_EQ(changes[0].kind, Kind::kAppended);
+  EXPECT_EQ(changes[0].row, 0);
+  EXPECT_EQ(changes[0].rows, std::vector<ItemEntry>{Entry("a", "1")});
+  EXPECT_EQ(changes[1].row, 1);
+  EXPECT_EQ(changes[1].rows.size(), 3u);
+  EXPECT_EQ(changes[2].row, 4);
+  EXPECT_EQ(changes[2].rows, std::vector<ItemEntry>{Entry("e", "5")});
+  EXPECT_EQ(changes[3].kind, Kind::kSelected);
+  EXPECT_EQ(changes[3].row, 1);
+  EXPECT_TRUE(changes[3].selected);
+  EXPECT_EQ(changes[4].row, 4);
+  EXPECT_EQ(changes[5].kind, Kind::kRemoved);
+  EXPECT_EQ(changes[5].removed_rows, (std::vector<int>{1, 4}));
+  EXPECT_EQ(changes[6].removed_rows, (std::vector<int>{2}));  // "d", now the third row
+  EXPECT_EQ(changes[7].kind, Kind::kCleared);
+}
+
+TEST(MemoryItemStore, AMirrorOfTheNoticesMatchesTheStoreUnderWritersAndDeletes) {
+  constexpr int kThreads = 5;
+  constexpr int kRowsEach = 2000;
+  MemoryItemStore store;
+  std::mutex mirror_mutex;
+  Mirror mirror;
+  {
+    std::vector<std::jthread> threads;
+    // The mirror starts while the writers are at work: the rows before it come first.
+    threads.emplace_back([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      store.AddChangeObserver([&](const ItemStoreChange& change) {
+        std::lock_guard lock(mirror_mutex);
+        mirror.Apply(change);
+      });
+    });
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&store, t] {
+        for (int i = 0; i < kRowsEach; ++i) {
+          const int row = store.AppendRow(Entry(std::to_string(t), std::to_string(i)));
+          if (i % 3 == 0) store.SelectRow(row, true);
+        }
+      });
+    }
+    threads.emplace_back([&store] {
+      for (int i = 0; i < 200; ++i) {
+        store.DeleteSelectedRows();
+        store.DeleteRowsIf([i](const ItemEntry& row) { return row.item_id == std::to_string(i); });
+      }
+    });
+  }
+  // The store is read before the mirror's lock is taken: observers run under the store's lock,
+  // so the other order would be the reverse of theirs.
+  const std::vector<ItemEntry> rows = store.Rows();
+  const std::vector<int> store_selected = store.SelectedRows();
+  std::lock_guard lock(mirror_mutex);
+  EXPECT_EQ(mirror.rows, rows);
+  std::vector<int> selected;
+  for (std::size_t row = 0; row < mirror.selected.size(); ++row) {
+    if (mirror.selected[row]) selected.push_back(static_cast<int>(row));
+  }
+  EXPECT_EQ(selected, store_selected);
 }
 
 }  // namespace

@@ -1,0 +1,344 @@
+#include "app/window/collection_page.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <set>
+
+#include "app/window/address_box.h"
+#include "app/window/completion_window.h"
+#include "app/window/dialogs.h"
+#include "app/window/failure_list_window.h"
+#include "app/window/item_list_model.h"
+#include "app/window/main_window.h"
+#include "gui_test_support.h"
+#include "sandbox/sandbox.h"
+
+namespace pelmora {
+namespace {
+
+using testing::ClickItem;
+using testing::TypeText;
+
+constexpr int kGuardMs = 60000;  // against a hang only
+constexpr char kMissingItem[] = "99999999999";
+
+// The collection page driven by clicks against the sandbox marketplace.
+class CollectionPageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    PELMORA_REQUIRE_CHINESE_FONT();
+    QVERIFY(sandbox_.Start());
+  }
+
+  void init() {
+    Dialogs::Reset();
+    sandbox_.SetFaults({});
+    core_ = std::make_unique<testing::TestSession>();
+    QVERIFY(sandbox_.WriteRunDirectory(core_->folder.path()));
+    Session& session = core_->Open();
+    QVERIFY(session.LoadCredentials());
+    window_ = std::make_unique<MainWindow>(session);
+    window_->FinishLayout();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    page_ = window_->collection_page();
+    package_ = core_->folder / "out" / "pack.csv";
+    std::filesystem::create_directories(package_.parent_path());
+    window_->SetSavePath(QString::fromStdString(package_.string()));
+  }
+
+  void cleanup() {
+    window_.reset();
+    core_.reset();
+  }
+
+  void aShopIsCollectedWhileTheWindowStaysResponsive() {
+    SetLatency(150);
+    ClickItem(window_->navigation_bar(), 4);
+    auto* box = Find<QLineEdit>("编辑框1");
+    QTest::mouseClick(box, Qt::LeftButton);
+    const std::string shop = "http://" + sandbox_.ShopHost(2) + "/";
+    QTest::keyClicks(box, QString::fromStdString(shop));
+
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(5);
+    QTest::mouseClick(Find<QPushButton>("添加到列表"), Qt::LeftButton);
+    const auto expected = static_cast<int>(sandbox_.GetCatalogue().Shops()[2].items.size());
+    QTRY_COMPARE_WITH_TIMEOUT(Find<QLabel>("透明标签4")->text(), QString::number(expected),
+                              kGuardMs);
+    QVERIFY(ticks > 10);  // the loop ran on while the pages were read
+    QCOMPARE(page_->list_model()->rowCount(), expected);
+    std::set<std::string> listed, offered;
+    for (int row = 0; row < expected; ++row) listed.insert(page_->list_model()->Entry(row).item_id);
+    for (const CatalogueItem& item : sandbox_.GetCatalogue().Shops()[2].items) {
+      offered.insert(item.item_id);
+    }
+    QVERIFY(listed == offered);
+    QTRY_COMPARE(Find<QProgressBar>("进度条2")->value(), Find<QProgressBar>("进度条2")->maximum());
+  }
+
+  void aJobRunsFromTheButtonToTheCompletionWindow() {
+    SetLatency(20);
+    AddItems(4, /*with_missing=*/true);
+    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    ExpectRunningState(true);
+    CompletionWindow* done = WaitForCompletion();
+    QCOMPARE(done->windowTitle(), QString("复制完成！"));
+    QCOMPARE(done->size(), QSize(212, 158));
+    QCOMPARE(Label(done, "透明标签1"), QString("复制已经完成："));
+    QCOMPARE(Label(done, "透明标签4"), QString("下载总数： 5"));
+    QCOMPARE(Label(done, "透明标签2"), QString("成功下载： 4"));
+    QCOMPARE(Label(done, "透明标签3"), QString("下载失败： 1"));
+    auto* why = done->findChild<QPushButton*>("按钮1");
+    QCOMPARE(why->text(), QString("点击查看为什么会失败！"));
+    QVERIFY(why->isVisible());
+    QVERIFY(done->findChild<QPushButton*>("打开文件夹")->isVisible());
+    ExpectRunningState(false);
+
+    QVERIFY(std::filesystem::exists(package_));
+    QVERIFY(std::filesystem::is_directory(core_->folder / "out" / "pack"));
+    // Only the failed row is left.
+    QCOMPARE(page_->list_model()->rowCount(), 1);
+    QCOMPARE(page_->list_model()->Entry(0).item_id, std::string(kMissingItem));
+    QCOMPARE(Find<QLabel>("透明标签4")->text(), QString("1"));
+
+    // The failure button opens the help page at its failures section.
+    QTest::mouseClick(why, Qt::LeftButton);
+    QCOMPARE(window_->pages()->currentIndex(), MainWindow::kHelpPage);
+    // "pms" brings the window back after it was closed.
+    done->close();
+    QTRY_VERIFY(!done->isVisible());
+    QTest::mouseClick(Find<QPushButton>("pms"), Qt::LeftButton);
+    QVERIFY(page_->completion_window()->isVisible());
+    QCOMPARE(Label(page_->completion_window(), "透明标签2"), QString("成功下载： 4"));
+  }
+
+  void withoutFailuresTheFailureButtonIsHidden() {
+    AddItems(2, false);
+    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    CompletionWindow* done = WaitForCompletion();
+    QCOMPARE(Label(done, "透明标签3"), QString("下载失败： 0"));
+    QVERIFY(!done->findChild<QPushButton*>("按钮1")->isVisible());
+    QVERIFY(!done->findChild<QPushButton*>("失败明细")->isVisible());
+    QCOMPARE(Find<QLabel>("透明标签4")->text(), QString("0"));
+  }
+
+  void theFailedItemsAreListedWithTheirCauses() {
+    AddItems(2, /*with_missing=*/true);
+    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    CompletionWindow* done = WaitForCompletion();
+    auto* details = done->findChild<QPushButton*>("失败明细");
+    QCOMPARE(details->text(), QString("明细"));
+    QVERIFY(details->isVisible());
+    QVERIFY(done->failure_list() == nullptr);
+    QTest::mouseClick(details, Qt::LeftButton);
+
+    FailureListWindow* list = done->failure_list();
+    QVERIFY(list != nullptr && list->isVisible());
+    QCOMPARE(list->windowTitle(), QString("失败的宝贝及原因"));
+    QTableWidget* table = list->table();
+    QCOMPARE(table->columnCount(), 3);
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("宝贝名称"));
+    QCOMPARE(table->horizontalHeaderItem(1)->text(), QString("宝贝ID"));
+    QCOMPARE(table->horizontalHeaderItem(2)->text(), QString("失败原因"));
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->item(0, 0)->text(), QString("不存在的宝贝"));
+    QCOMPARE(table->item(0, 1)->text(), QString(kMissingItem));
+    QCOMPARE(table->item(0, 2)->text(), QString("接口返回错误：Remote service error"));
+
+    // The next job, without failures: the button goes and the open list with it.
+    core_->session->store().Clear();
+    AddItems(1, false);
+    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Label(done, "透明标签3"), QString("下载失败： 0"), kGuardMs);
+    QVERIFY(!details->isVisible());
+    QVERIFY(!list->isVisible());
+  }
+
+  void stopAnswered_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("是: write what is finished") << int(QMessageBox::Yes);
+    QTest::newRow("否: stop without writing") << int(QMessageBox::No);
+    QTest::newRow("取消: go on") << int(QMessageBox::Cancel);
+  }
+
+  void stopAnswered() {
+    QFETCH(int, answer);
+    SetLatency(25);
+    AddItems(12, false);
+    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(page_->job()->Totals().successes >= 2, kGuardMs);
+    Dialogs::SetNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
+    QTest::mouseClick(Find<QPushButton>("停止按钮"), Qt::LeftButton);
+    const QList<Dialogs::Shown> asked = Dialogs::TakeShown();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].title, QString("是否将已完成的宝贝生成数据包！"));
+    QCOMPARE(asked[0].text,
+             QString("点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n点< 否 >---直接中止！\r\n"
+                     "\r\n点<取消>---不中止返回继续处理！"));
+    if (answer == QMessageBox::Cancel) {
+      QVERIFY(page_->job()->running());
+      CompletionWindow* done = WaitForCompletion();
+      QCOMPARE(Label(done, "透明标签2"), QString("成功下载： 12"));
+      return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!page_->job()->running(), kGuardMs);
+    ExpectRunningState(false);
+    const JobTotals totals = page_->job()->Totals();
+    QVERIFY(totals.successes < 12);
+    if (answer == QMessageBox::Yes) {
+      CompletionWindow* done = WaitForCompletion();
+      QCOMPARE(Label(done, "透明标签4"), QString("下载总数： 12"));
+      QCOMPARE(Label(done, "透明标签3"), QString("下载失败： %1").arg(12 - totals.successes));
+      QVERIFY(std::filesystem::exists(package_));
+      QCOMPARE(page_->list_model()->rowCount(), 12 - totals.successes);
+    } else {
+      QTest::qWait(100);
+      QVERIFY(page_->completion_window() == nullptr);
+      QVERIFY(!std::filesystem::exists(package_));
+      QCOMPARE(page_->list_model()->rowCount(), 12);
+    }
+  }
+
+  void pauseHoldsTheWorkersAndResumeGoesOn() {
+    SetLatency(10);
+    AddItems(10, false);
+    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(page_->job()->Totals().successes >= 1, kGuardMs);
+    auto* pause = Find<QPushButton>("暂停按钮");
+    QTest::mouseClick(pause, Qt::LeftButton);
+    QCOMPARE(pause->text(), QString("继续"));
+    // Items in flight finish; then nothing moves.
+    QTest::qWait(1500);
+    const int held = page_->job()->Totals().successes;
+    QTest::qWait(500);
+    QCOMPARE(page_->job()->Totals().successes, held);
+    QVERIFY(held < 10);
+    QTest::mouseClick(pause, Qt::LeftButton);
+    QCOMPARE(pause->text(), QString("暂停"));
+    CompletionWindow* done = WaitForCompletion();
+    QCOMPARE(Label(done, "透明标签2"), QString("成功下载： 10"));
+  }
+
+  // The window goes while workers and readers are at work: it stops them and waits for them,
+  // and none of them waits for the window, so this ends (a hang here would be the deadlock).
+  void quittingDuringAJobAndACollectionEndsBoth() {
+    SetLatency(50);
+    AddItems(12, false);
+    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    ClickItem(window_->navigation_bar(), 4);
+    window_->address_box()->setText(QString::fromStdString("http://" + sandbox_.ShopHost(4) + "/"));
+    QTest::mouseClick(Find<QPushButton>("添加到列表"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(page_->job()->Totals().successes >= 1, kGuardMs);
+    QVERIFY(page_->job()->running());
+    window_.reset();
+    QVERIFY(!std::filesystem::exists(package_));  // a job abandoned writes nothing
+  }
+
+  void theJobsChecksAsk_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("save_path");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no rows: nothing") << 0 << true << "";
+    QTest::newRow("no save path") << 1 << false << "请检查保存的文件名是否正确！";
+    QTest::newRow("1001 rows") << 1001 << true
+                               << "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！";
+  }
+
+  void theJobsChecksAsk() {
+    QFETCH(int, rows);
+    QFETCH(bool, save_path);
+    QFETCH(QString, message);
+    std::vector<ItemEntry> entries;
+    for (int i = 0; i < rows; ++i) entries.push_back({"t", "", "", std::to_string(i + 1)});
+    core_->session->store().AppendRows(entries);
+    if (!save_path) window_->SetSavePath(QString());
+    if (!message.isEmpty()) Dialogs::SetNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    QTest::qWait(50);
+    const QList<Dialogs::Shown> shown = Dialogs::TakeShown();
+    QCOMPARE(shown.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+      QCOMPARE(shown[0].title, QString("提示"));
+      QCOMPARE(shown[0].text, message);
+    }
+    ExpectRunningState(false);
+    QCOMPARE(page_->list_model()->rowCount(), rows);  // not cleaned up
+  }
+
+ private:
+  // `count` items of the second shop, and one the marketplace does not know when asked.
+  void AddItems(int count, bool with_missing) {
+    std::vector<ItemEntry> rows;
+    for (const CatalogueItem& item : sandbox_.GetCatalogue().Shops()[1].items) {
+      if (static_cast<int>(rows.size()) == count) break;
+      rows.push_back({item.title, item.price, "", item.item_id});
+    }
+    if (with_missing) rows.push_back({"不存在的宝贝", "1.00", "", kMissingItem});
+    core_->session->store().AppendRows(rows);
+    page_->list_model()->Flush();
+  }
+
+  void SetLatency(int milliseconds) {
+    SandboxFaults faults;
+    faults.latency_ms = milliseconds;
+    sandbox_.SetFaults(faults);
+  }
+
+  CompletionWindow* WaitForCompletion() {
+    if (!QTest::qWaitFor(
+            [this] {
+              return page_->completion_window() != nullptr &&
+                     page_->completion_window()->isVisible();
+            },
+            kGuardMs)) {
+      qFatal("the completion window did not open");
+    }
+    return page_->completion_window();
+  }
+
+  void ExpectRunningState(bool running) {
+    for (const char* name :
+         {"开始", "添加到列表", "添加到列表1", "添加到列表2", "按钮6", "按钮7"}) {
+      QVERIFY2(Find<QPushButton>(name)->isEnabled() == !running, name);
+    }
+    QCOMPARE(Find<QTableView>("超级列表框1")->isEnabled(), !running);
+    QCOMPARE(Find<QPushButton>("暂停按钮")->isEnabled(), running);
+    QCOMPARE(Find<QPushButton>("停止按钮")->isEnabled(), running);
+  }
+
+  static QString Label(QWidget* window, const char* name) {
+    return window->findChild<QLabel*>(QString::fromUtf8(name))->text();
+  }
+
+  template <typename Widget>
+  Widget* Find(const char* name) {
+    auto* widget = window_->findChild<Widget*>(QString::fromUtf8(name));
+    if (widget == nullptr) qFatal("no control %s", name);
+    return widget;
+  }
+
+  Sandbox sandbox_;
+  std::unique_ptr<testing::TestSession> core_;
+  std::unique_ptr<MainWindow> window_;
+  CollectionPage* page_ = nullptr;
+  std::filesystem::path package_;
+};
+
+}  // namespace
+}  // namespace pelmora
+
+QTEST_MAIN(pelmora::CollectionPageTest)
+#include "collection_page_test.moc"
