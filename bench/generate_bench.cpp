@@ -2,8 +2,17 @@
 // Reports the wall time beside its floor (requests per item x latency x items / 5 workers), the
 // CPU time per item and the peak memory. The sandbox runs in a child process, so the CPU time and
 // the memory are the job's alone.
+//
+// BM_WorkFloor is the CPU floor of that work on this machine: five threads, each with one bare
+// libcurl handle (0), make 14 loopback requests per item of the sandbox's pictures, one folder and
+// 11 small files (7 in the folder all workers share, as main and property pictures are, 4 in the
+// item's folder), and nothing else. With 1 the requests go through HttpRequester, with 2 through
+// PageFetcher: the clients' own cost per request beside bare libcurl.
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +25,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/session/session.h"
@@ -128,10 +138,9 @@ class SandboxProcess {
   int from_child_ = -1;
 };
 
-void BM_GenerateJob(benchmark::State& state) {
-  const int latency_ms = static_cast<int>(state.range(0));
-  SandboxProcess sandbox;
-  // The same seed gives the child's catalogue, so the list can be made here.
+// The first kItems items of the sandbox's catalogue, as the list holds them. The same seed gives
+// the child's catalogue, so the list can be made here.
+std::vector<ItemEntry> ListRows() {
   const Catalogue catalogue(SandboxOptions{}.seed);
   std::vector<ItemEntry> rows;
   for (const CatalogueShop& shop : catalogue.Shops()) {
@@ -139,12 +148,65 @@ void BM_GenerateJob(benchmark::State& state) {
       if (rows.size() < kItems) rows.push_back({item.title, item.price, "", item.item_id});
     }
   }
+  return rows;
+}
 
+struct JobFigures {
   double wall_seconds = 0;
   double user_seconds = 0;
   double system_seconds = 0;
-  std::size_t requests = 0;
   int successes = 0;
+};
+
+// One whole job of `rows` in `session`, timed from its start to its end.
+JobFigures RunJob(Session& session, const std::vector<ItemEntry>& rows) {
+  session.store().AppendRows(rows);
+  JobFigures figures;
+  std::mutex mutex;
+  std::condition_variable idle_changed;
+  bool idle = false;
+  JobCallbacks callbacks;
+  callbacks.on_completion = [&](const JobTotals& totals) { figures.successes = totals.successes; };
+  callbacks.on_running_changed = [&](bool running) {
+    std::lock_guard lock(mutex);
+    idle = !running;
+    idle_changed.notify_all();
+  };
+  const std::unique_ptr<GenerationJob> job = session.CreateJob(callbacks);
+
+  const auto start = std::chrono::steady_clock::now();
+  const auto [user_start, system_start] = CpuSeconds();
+  job->StartJob();
+  {
+    std::unique_lock lock(mutex);
+    idle_changed.wait(lock, [&] { return idle; });
+  }
+  const auto [user_end, system_end] = CpuSeconds();
+  figures.user_seconds = user_end - user_start;
+  figures.system_seconds = system_end - system_start;
+  figures.wall_seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return figures;
+}
+
+// Resident memory now, in megabytes.
+double ResidentMegabytes() {
+  long pages = 0;
+  long resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+void BM_GenerateJob(benchmark::State& state) {
+  const int latency_ms = static_cast<int>(state.range(0));
+  SandboxProcess sandbox;
+  const std::vector<ItemEntry> rows = ListRows();
+
+  JobFigures sum;
+  std::size_t requests = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ScratchFolder folder;
@@ -153,38 +215,19 @@ void BM_GenerateJob(benchmark::State& state) {
       return;
     }
     Session session(folder.path);
-    session.store().AppendRows(rows);
     session.app_state().SetSavePath((folder.path / "package.csv").string());
     if (!session.LoadCredentials()) {
       state.SkipWithError("no credentials");
       return;
     }
-
-    std::mutex mutex;
-    std::condition_variable idle_changed;
-    bool idle = false;
-    JobCallbacks callbacks;
-    callbacks.on_completion = [&](const JobTotals& totals) { successes = totals.successes; };
-    callbacks.on_running_changed = [&](bool running) {
-      std::lock_guard lock(mutex);
-      idle = !running;
-      idle_changed.notify_all();
-    };
-    const std::unique_ptr<GenerationJob> job = session.CreateJob(callbacks);
     const std::size_t requests_before = std::stoul(sandbox.Ask("count"));
     state.ResumeTiming();
 
-    const auto start = std::chrono::steady_clock::now();
-    const auto [user_start, system_start] = CpuSeconds();
-    job->StartJob();
-    {
-      std::unique_lock lock(mutex);
-      idle_changed.wait(lock, [&] { return idle; });
-    }
-    const auto [user_end, system_end] = CpuSeconds();
-    user_seconds += user_end - user_start;
-    system_seconds += system_end - system_start;
-    wall_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const JobFigures figures = RunJob(session, rows);
+    sum.wall_seconds += figures.wall_seconds;
+    sum.user_seconds += figures.user_seconds;
+    sum.system_seconds += figures.system_seconds;
+    sum.successes = figures.successes;
 
     state.PauseTiming();
     requests += std::stoul(sandbox.Ask("count")) - requests_before;
@@ -196,18 +239,133 @@ void BM_GenerateJob(benchmark::State& state) {
   const double requests_per_item = static_cast<double>(requests) / items;
   const double floor_seconds = requests_per_item * latency_ms / 1000.0 * kItems /
                                static_cast<double>(GenerationJob::kWorkerCount);
-  state.counters["items_per_s"] = items / wall_seconds;
+  state.counters["items_per_s"] = items / sum.wall_seconds;
   state.counters["requests_per_item"] = requests_per_item;
-  state.counters["wall_s"] = wall_seconds / runs;
+  state.counters["wall_s"] = sum.wall_seconds / runs;
   state.counters["floor_s"] = floor_seconds;
-  if (floor_seconds > 0) state.counters["wall_over_floor"] = wall_seconds / runs / floor_seconds;
-  state.counters["cpu_ms_per_item"] = (user_seconds + system_seconds) * 1000.0 / items;
-  state.counters["user_ms_per_item"] = user_seconds * 1000.0 / items;
+  if (floor_seconds > 0)
+    state.counters["wall_over_floor"] = sum.wall_seconds / runs / floor_seconds;
+  state.counters["cpu_ms_per_item"] = (sum.user_seconds + sum.system_seconds) * 1000.0 / items;
+  state.counters["user_ms_per_item"] = sum.user_seconds * 1000.0 / items;
   state.counters["peak_mb"] = PeakMegabytes();
-  state.counters["successes"] = successes;
+  state.counters["successes"] = sum.successes;
+}
+
+// Ten jobs one after the other in one session, as a window left open all day runs them: the
+// memory after the first and after the tenth (resident and peak) should be the same.
+void BM_TenJobsInOneSession(benchmark::State& state) {
+  constexpr int kJobs = 10;
+  SandboxProcess sandbox;
+  const std::vector<ItemEntry> rows = ListRows();
+  for (auto _ : state) {
+    ScratchFolder folder;
+    if (sandbox.Ask("run " + folder.path.string() + " 0") != "ok") {
+      state.SkipWithError("the sandbox did not start");
+      return;
+    }
+    Session session(folder.path);
+    session.app_state().SetSavePath((folder.path / "package.csv").string());
+    if (!session.LoadCredentials()) {
+      state.SkipWithError("no credentials");
+      return;
+    }
+    int successes = 0;
+    for (int job = 1; job <= kJobs; ++job) {
+      successes += RunJob(session, rows).successes;
+      if (job == 1) {
+        state.counters["first_resident_mb"] = ResidentMegabytes();
+        state.counters["first_peak_mb"] = PeakMegabytes();
+      }
+    }
+    state.counters["tenth_resident_mb"] = ResidentMegabytes();
+    state.counters["tenth_peak_mb"] = PeakMegabytes();
+    state.counters["successes"] = successes;
+  }
+}
+
+std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+void BM_WorkFloor(benchmark::State& state) {
+  constexpr int kRequestsPerItem = 14;
+  constexpr int kFilesPerItem = 11;
+  constexpr int kSharedFilesPerItem = 7;
+  constexpr int kWorkers = 5;
+  SandboxProcess sandbox;
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  double cpu_seconds = 0;
+  double user_total = 0;
+  for (auto _ : state) {
+    ScratchFolder folder;
+    if (sandbox.Ask("run " + folder.path.string() + " 0") != "ok") {
+      state.SkipWithError("the sandbox did not start");
+      return;
+    }
+    const std::string host = ServiceSettings::Load(folder.path).item_page_host;
+    const std::string shared_folder = (folder.path / "package").string();
+    ::mkdir(shared_folder.c_str(), 0777);
+    const HttpRequester requester;
+    const PageFetcher fetcher;
+    const auto [user_start, system_start] = CpuSeconds();
+    {
+      std::vector<std::jthread> workers;
+      for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&, w] {
+          CURL* easy = curl_easy_init();
+          curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+          curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
+          for (std::size_t item = w; item < kItems; item += kWorkers) {
+            const std::string item_folder = (folder.path / std::to_string(item)).string();
+            ::mkdir(item_folder.c_str(), 0777);
+            for (int r = 0; r < kRequestsPerItem; ++r) {
+              const std::string url = "http://" + host + "/pic/jpeg/" + std::to_string(item) + "/" +
+                                      std::to_string(r) + ".jpg";
+              std::string body;
+              if (state.range(0) == 1) {
+                body = requester.Request(url);
+              } else if (state.range(0) == 2) {
+                body = fetcher.Fetch(url);
+              } else {
+                curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+                curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+                curl_easy_perform(easy);
+              }
+              if (r >= kFilesPerItem) continue;
+              const std::string path = r < kSharedFilesPerItem
+                                           ? shared_folder + "/" + std::to_string(item) + "-" +
+                                                 std::to_string(r) + ".tbi"
+                                           : item_folder + "/" + std::to_string(r) + ".jpg";
+              const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+              if (file < 0) continue;
+              if (::write(file, body.data(), body.size()) < 0) state.SkipWithError("write");
+              ::close(file);
+            }
+          }
+          curl_easy_cleanup(easy);
+        });
+      }
+    }
+    const auto [user_end, system_end] = CpuSeconds();
+    cpu_seconds += user_end - user_start + system_end - system_start;
+    user_total += user_end - user_start;
+  }
+  state.counters["cpu_ms_per_item"] =
+      cpu_seconds * 1000.0 / static_cast<double>(kItems * state.iterations());
+  state.counters["user_ms_per_item"] =
+      user_total * 1000.0 / static_cast<double>(kItems * state.iterations());
 }
 
 BENCHMARK(BM_GenerateJob)->Arg(0)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_WorkFloor)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK(BM_TenJobsInOneSession)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 }  // namespace pelmora

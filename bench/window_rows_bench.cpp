@@ -3,6 +3,13 @@
 // the process's CPU (user + sys) over the run. Not a Google Benchmark: the figure is a property
 // of a running event loop. Run by hand: build/bench/window_rows_bench [RUNS]
 // (offscreen unless QT_QPA_PLATFORM says otherwise).
+//
+// Measured on Debian 12, GCC 12, RelWithDebInfo, 15 cores shared with other builds:
+//   quiet machine, 5 runs:   largest gap 5.9 / 5.9 / 9.2 ms (min / median / max), all rows shown
+//                            1005 / 1018 / 1019 ms after the first, CPU 215 / 239 / 261 ms
+//   load average 25, 7 runs: largest gap 7.5 / 8.9 / 12.3 ms, rows shown 1002 / 1016 / 1024 ms,
+//                            CPU 207 / 212 / 231 ms
+// The rows arrive over 1000 ms, so the view trails the last one by one batch (~20 ms) at most.
 
 #include <sys/resource.h>
 

@@ -1,5 +1,5 @@
-// Load plus the reads of one item record, beside pugixml parsing the same answer, on a typical
-// 200 KB answer and on a 5 MB one.
+// Load plus the reads of one item record, beside pugixml parsing the same answer (alone, and after
+// the same GBK conversion XmlDocument does), on a typical 200 KB answer and on 5 MB ones.
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "net/encoding.h"
 #include "text/xml_document.h"
 
 namespace pelmora {
@@ -116,6 +117,16 @@ void BM_XmlDocument(benchmark::State& state) {
   SetBytes(state, answer.size());
 }
 
+std::size_t PugixmlReads(const pugi::xml_document& document,
+                         const std::vector<std::string>& paths) {
+  std::size_t total = 0;
+  for (const std::string& path : paths) {
+    total += std::string(PugiNode(document, path).child_value()).size();
+  }
+  const pugi::xml_node skus = PugiNode(document, "item_get_response/item/skus");
+  return total + static_cast<std::size_t>(std::distance(skus.begin(), skus.end()));
+}
+
 void BM_Pugixml(benchmark::State& state) {
   const std::string answer =
       ItemAnswer(static_cast<std::size_t>(state.range(0)), static_cast<int>(state.range(1)));
@@ -123,13 +134,22 @@ void BM_Pugixml(benchmark::State& state) {
   for (auto _ : state) {
     pugi::xml_document document;
     document.load_buffer(answer.data(), answer.size());
-    std::size_t total = 0;
-    for (const std::string& path : paths) {
-      total += std::string(PugiNode(document, path).child_value()).size();
-    }
-    const pugi::xml_node skus = PugiNode(document, "item_get_response/item/skus");
-    total += static_cast<std::size_t>(std::distance(skus.begin(), skus.end()));
-    benchmark::DoNotOptimize(total);
+    benchmark::DoNotOptimize(PugixmlReads(document, paths));
+  }
+  SetBytes(state, answer.size());
+}
+
+// The yardstick for XmlDocument: the same conversion of a UTF-8 answer in front, and pugixml
+// parsing inside the converted buffer, as XmlDocument keeps and reads its converted text.
+void BM_PugixmlAfterConversion(benchmark::State& state) {
+  const std::string answer =
+      ItemAnswer(static_cast<std::size_t>(state.range(0)), static_cast<int>(state.range(1)));
+  const std::vector<std::string> paths = RecordPaths();
+  for (auto _ : state) {
+    std::string text = KeepGbkCharacters(answer);
+    pugi::xml_document document;
+    document.load_buffer_inplace(text.data(), text.size());
+    benchmark::DoNotOptimize(PugixmlReads(document, paths));
   }
   SetBytes(state, answer.size());
 }
@@ -143,6 +163,7 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 }
 BENCHMARK(BM_XmlDocument)->Apply(Sizes);
 BENCHMARK(BM_Pugixml)->Apply(Sizes);
+BENCHMARK(BM_PugixmlAfterConversion)->Apply(Sizes);
 
 }  // namespace
 }  // namespace pelmora

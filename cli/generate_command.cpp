@@ -13,15 +13,18 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/model/run_paths.h"
 #include "app/session/session.h"
 #include "cli/commands.h"
+#include "cli/failure_report.h"
 #include "cli/messages.h"
 #include "cli/status_console.h"
 #include "listio/list_file.h"
 #include "listio/messages.h"
 #include "listio/save_path.h"
+#include "net/file_writer.h"
 #include "package/generation_job.h"
 #include "package/messages.h"
 
@@ -37,6 +40,7 @@ struct GenerateArguments {
   std::filesystem::path list;
   std::optional<std::filesystem::path> out;
   std::optional<std::filesystem::path> remaining;
+  std::optional<std::filesystem::path> failures;
 };
 
 std::optional<GenerateArguments> ParseArguments(const std::vector<std::string>& args) {
@@ -52,6 +56,8 @@ std::optional<GenerateArguments> ParseArguments(const std::vector<std::string>& 
       parsed.out = value;
     } else if (args[i] == "--remaining" && !parsed.remaining) {
       parsed.remaining = value;
+    } else if (args[i] == "--failures" && !parsed.failures) {
+      parsed.failures = value;
     } else {
       return std::nullopt;
     }
@@ -174,6 +180,14 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
       return kExitBadArguments;
     }
   }
+  // The failure list written over one of the run's other files would destroy it.
+  if (arguments->failures &&
+      (SameFile(*arguments->failures, arguments->list) ||
+       (chosen && SameFile(*arguments->failures, chosen->path)) ||
+       (arguments->remaining && SameFile(*arguments->failures, *arguments->remaining)))) {
+    std::cerr << cli_text::kFailuresClash;
+    return kExitBadArguments;
+  }
 
   // Ctrl-C and the job's end are taken by sigtimedwait below; every thread started from here on
   // inherits the mask, so both reach only that wait.
@@ -221,7 +235,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   std::optional<JobTotals> totals;
   std::mutex totals_mutex;
   JobCallbacks callbacks;
-  callbacks.on_message = [](const std::string& text) { std::cerr << text << "\n"; };
+  callbacks.on_message = [&console](const std::string& text) { console.PrintLine(text + "\n"); };
   callbacks.on_progress = [&status](const JobProgress& progress) { status.Update(progress); };
   callbacks.on_completion = [&](const JobTotals& job_totals) {
     std::lock_guard lock(totals_mutex);
@@ -244,6 +258,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   }
 
   bool started = false;
+  std::vector<ItemFailure> failed_items;
   {
     const std::unique_ptr<GenerationJob> job = session.CreateJob(callbacks);
     started = job->StartJob();
@@ -261,19 +276,33 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
       }
       status.Tick();
     }
+    failed_items = job->FailedItems();
   }
   console.Finish(true);
   if (!started && session.store().RowCount() == 0) std::cerr << cli_text::kEmptyList;
 
   int exit_code = kExitFileError;
+  bool concluded = false;  // the job ended with its totals
   {
     std::lock_guard lock(totals_mutex);
+    concluded = totals.has_value();
     if (totals) {
       std::cout << package_text::kTotalLabel << totals->total << "\n"
                 << package_text::kSuccessLabel << totals->successes << "\n"
                 << package_text::kFailureLabel << totals->failures << "\n";
       if (totals->written) exit_code = 0;
+      std::cerr << FailureCountLines(failed_items);
       if (totals->successes == 0) std::cerr << cli_text::kNothingCopied;
+    }
+  }
+  // Like the package, the list of a job that ended with its totals; a stop without writing
+  // leaves the file alone.
+  if (concluded && arguments->failures) {
+    const WriteResult written =
+        WriteFileAtomically(*arguments->failures, FailureListCsv(failed_items));
+    if (!written) {
+      std::cerr << cli_text::kFailuresNotWritten << written.reason << "\n";
+      exit_code = kExitFileError;
     }
   }
   // The remaining rows are those of a job that ran; a job refused leaves every file alone.

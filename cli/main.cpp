@@ -27,7 +27,7 @@ int Usage() {
                "commands:\n"
                "  credentials encode APP_KEY APP_SECRET\n"
                "  collect --mode item|list|shop --list FILE ADDRESS...\n"
-               "  generate --list FILE [--out PACKAGE.csv] [--remaining FILE]\n";
+               "  generate --list FILE [--out PACKAGE.csv] [--remaining FILE] [--failures FILE]\n";
   return pelmora::cli::kExitBadArguments;
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -10,15 +11,32 @@ namespace {
 
 constexpr char kEraseLine[] = "\r\033[K";
 
+// How long gathered lines may wait for their write: short beside a reader's patience, long
+// beside the time a worker takes to write a line.
+constexpr auto kGatherTime = std::chrono::milliseconds(20);
+
 }  // namespace
 
-StatusConsole::StatusConsole() : terminal_(isatty(STDERR_FILENO) == 1) {}
+StatusConsole::StatusConsole() : terminal_(isatty(STDERR_FILENO) == 1) {
+  if (!terminal_) writer_ = std::jthread([this](std::stop_token stop) { WriteGathered(stop); });
+}
+
+StatusConsole::~StatusConsole() {
+  writer_ = {};  // stops and joins the writer
+  Flush();
+}
 
 void StatusConsole::PrintLine(std::string_view line) {
   std::lock_guard lock(mutex_);
-  if (terminal_ && !status_.empty()) std::fputs(kEraseLine, stderr);
+  if (!terminal_) {
+    const bool was_empty = gathered_.empty();
+    gathered_.append(line);
+    if (was_empty) gathered_changed_.notify_one();
+    return;
+  }
+  if (!status_.empty()) std::fputs(kEraseLine, stderr);
   std::fwrite(line.data(), 1, line.size(), stderr);
-  if (terminal_) std::fputs(status_.c_str(), stderr);
+  std::fputs(status_.c_str(), stderr);
   std::fflush(stderr);
 }
 
@@ -33,9 +51,33 @@ void StatusConsole::SetStatus(std::string status) {
 }
 
 void StatusConsole::Finish(bool keep_status) {
+  Flush();
   std::lock_guard lock(mutex_);
   if (terminal_ && !status_.empty()) std::fputs(keep_status ? "\n" : kEraseLine, stderr);
   status_.clear();
+  std::fflush(stderr);
+}
+
+void StatusConsole::WriteGathered(std::stop_token stop) {
+  std::unique_lock lock(mutex_);
+  while (gathered_changed_.wait(lock, stop, [this] { return !gathered_.empty(); })) {
+    // Lines that come close together go out in one write.
+    gathered_changed_.wait_for(lock, stop, kGatherTime, [] { return false; });
+    lock.unlock();
+    Flush();
+    lock.lock();
+  }
+}
+
+void StatusConsole::Flush() {
+  std::lock_guard write_lock(write_mutex_);
+  std::string lines;
+  {
+    std::lock_guard lock(mutex_);
+    lines.swap(gathered_);
+  }
+  if (lines.empty()) return;
+  std::fwrite(lines.data(), 1, lines.size(), stderr);
   std::fflush(stderr);
 }
 

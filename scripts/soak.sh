@@ -17,8 +17,9 @@
 # Any of the counts may be 0 to leave its part out.
 #
 # Faults in every fault run: 5 % of requests hanging past a 1 s time-out, 5 % connection resets,
-# 5 % cut-off bodies, 5 % error answers, 5 % placeholder or missing pictures. Work files go to
-# build/soak/; the exit status is 1 when anything did not hold.
+# 5 % cut-off bodies, 5 % error answers, 5 % placeholder or missing pictures, 5 % pictures
+# answered by a 500 HTML page. Work files go to build/soak/; the exit status is 1 when anything
+# did not hold.
 set -uo pipefail
 PELMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$PELMORA_ROOT/scripts/setup.sh"
@@ -93,7 +94,7 @@ totals() { tr '\n' ' ' <"$1" | sed -E 's/[^0-9 ]//g; s/ +/ /g; s/^ //'; }
 for seed in $(seq "$seeds"); do
   dir="$soak/seed-$seed"
   start_sandbox "$dir" --seed "$seed" --hang-share 0.05 --hang-ms 2000 --reset-share 0.05 \
-    --truncate-share 0.05 --error-share 0.05 --picture-failure-share 0.05
+    --truncate-share 0.05 --error-share 0.05 --picture-failure-share 0.05 --picture-error-share 0.05
   shop=$(awk '/ items, [0-9]+ pages$/ { print $(NF-3), $1 }' "$dir/sandbox.txt" | sort -n |
     tail -1 | cut -d' ' -f2)
   host=$(awk '/credential list/ { print $3 }' "$dir/sandbox.txt" | sed 's#/provision/keys##')

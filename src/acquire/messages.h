@@ -39,7 +39,7 @@ inline std::string PageReadLine(int reader, int row_count) {
 
 // A result page whose fetch still failed after its repeats: its items are missing, not absent.
 inline std::string PageNotReadLine(int reader, int page) {
-  return "  线程：" + std::to_string(reader) + "  读取失败，第：  " + std::to_string(page) +
+  return "  " + WorkerPrefix(reader) + "  读取失败，第：  " + std::to_string(page) +
          " 页无法读取，已跳过！\r\n";
 }
 

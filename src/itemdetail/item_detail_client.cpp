@@ -1,6 +1,7 @@
 #include "itemdetail/item_detail_client.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "itemdetail/messages.h"
 #include "net/digest.h"
@@ -40,11 +41,16 @@ ItemDetailClient::ItemDetailClient(CredentialList credentials, ServiceSettings s
 
 Bytes ItemDetailClient::RequestItemDetail(const std::string& item_id, const CredentialPair& pair,
                                           std::stop_token stop) const {
+  return RequestWithRetries(item_id, pair, stop).body;
+}
+
+FetchResult ItemDetailClient::RequestWithRetries(const std::string& item_id,
+                                                 const CredentialPair& pair,
+                                                 const std::stop_token& stop) const {
   // What the answer says, error answers included, is the rotation's to judge; only a request
   // that did not get through is sent again here.
   return SendWithRetries(kRequestAttempts, stop,
-                         [&] { return SendItemRequest(item_id, pair, stop); })
-      .body;
+                         [&] { return SendItemRequest(item_id, pair, stop); });
 }
 
 FetchResult ItemDetailClient::SendItemRequest(const std::string& item_id,
@@ -99,13 +105,14 @@ std::string ItemDetailClient::BuildGatewayAddress(const CredentialPair& pair,
          "&sign=" + ToUpperAscii(Md5Text(signed_text));
 }
 
-void ItemDetailClient::FetchWithRotation(const std::string& item_id, int list_position,
-                                         int worker_number, XmlDocument& document,
-                                         int& credential_cursor, std::stop_token stop) const {
+FetchResult ItemDetailClient::FetchWithRotation(const std::string& item_id, int list_position,
+                                                int worker_number, XmlDocument& document,
+                                                int& credential_cursor,
+                                                std::stop_token stop) const {
   const int pair_count = static_cast<int>(credentials_.size());
   if (pair_count == 0) {
     document.Load({});
-    return;
+    return {};
   }
   // A cursor outside 0..count (never one the rotation leaves behind) starts over at pair 1
   // rather than reading past the list.
@@ -113,8 +120,10 @@ void ItemDetailClient::FetchWithRotation(const std::string& item_id, int list_po
     if (credential_cursor >= pair_count || credential_cursor < 0) credential_cursor = 0;
     ++credential_cursor;
   };
+  FetchResult last;
   const auto request = [&] {
-    document.Load(RequestItemDetail(item_id, credentials_[credential_cursor - 1], stop));
+    last = RequestWithRetries(item_id, credentials_[credential_cursor - 1], stop);
+    document.Load(std::exchange(last.body, {}));
   };
 
   advance();
@@ -131,6 +140,7 @@ void ItemDetailClient::FetchWithRotation(const std::string& item_id, int list_po
       break;
     }
   }
+  return last;
 }
 
 }  // namespace pelmora

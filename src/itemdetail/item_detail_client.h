@@ -40,12 +40,15 @@ class ItemDetailClient {
 
   // Requests the item, repeating an error answer with the following pairs, and leaves the last
   // answer loaded in `document`. `credential_cursor` is the worker's own (0 before its first
-  // item); the retry and give-up lines go to the operation record.
-  void FetchWithRotation(const std::string& item_id, int list_position, int worker_number,
-                         XmlDocument& document, int& credential_cursor,
-                         std::stop_token stop = {}) const;
+  // item); the retry and give-up lines go to the operation record. Gives the last request's
+  // status and cause, so a failed item can say why; its body is the one loaded, not kept here.
+  FetchResult FetchWithRotation(const std::string& item_id, int list_position, int worker_number,
+                                XmlDocument& document, int& credential_cursor,
+                                std::stop_token stop = {}) const;
 
  private:
+  FetchResult RequestWithRetries(const std::string& item_id, const CredentialPair& pair,
+                                 const std::stop_token& stop) const;
   FetchResult SendItemRequest(const std::string& item_id, const CredentialPair& pair,
                               const std::stop_token& stop) const;
 

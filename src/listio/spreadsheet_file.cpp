@@ -26,8 +26,8 @@ SpreadsheetResult WriteSpreadsheet(const std::vector<ItemEntry>& rows,
     error = value.empty() ? worksheet_write_blank(sheet, row, column, text)
                           : worksheet_write_string(sheet, row, column, value.c_str(), text);
   };
-  for (lxw_col_t column = 0; column < kHeaders.size(); ++column) {
-    write(0, column, kHeaders[column]);
+  for (std::size_t column = 0; column < kHeaders.size(); ++column) {
+    write(0, static_cast<lxw_col_t>(column), kHeaders[column]);
   }
   lxw_row_t row = 1;
   for (const ItemEntry& entry : rows) {

@@ -31,6 +31,14 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
     sink.too_large = true;
     return 0;  // curl ends with a write error
   }
+  if (sink.body.empty()) {
+    // A body of announced length is received into one allocation rather than many.
+    curl_off_t announced = -1;
+    curl_easy_getinfo(sink.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (announced > 0 && static_cast<std::size_t>(announced) <= kMaxBodyBytes) {
+      sink.body.reserve(static_cast<std::size_t>(announced));
+    }
+  }
   sink.body.append(data, length);
   return length;
 }
@@ -151,6 +159,7 @@ bool AppendHeader(HeaderList& list, const std::string& line) {
 }
 
 void CaptureResponse(CURL* easy, ResponseSink& sink) {
+  sink.easy = easy;
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WriteHeader);

@@ -45,6 +45,7 @@ struct ResponseSink {
   Bytes body;
   std::string headers;
   bool too_large = false;  // the body or the headers passed kMaxBodyBytes
+  CURL* easy = nullptr;    // the transfer's, for what it knows of the answer
 };
 void CaptureResponse(CURL* easy, ResponseSink& sink);
 

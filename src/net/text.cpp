@@ -1,6 +1,7 @@
 #include "net/text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pelmora {
 namespace {
@@ -122,11 +123,38 @@ std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view from,
 std::size_t FindIgnoreCase(std::string_view text, std::string_view needle, std::size_t from) {
   if (from > text.size()) return std::string_view::npos;
   if (needle.empty()) return from;
-  const auto same = [](char a, char b) { return LowerAscii(a) == LowerAscii(b); };
-  const auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
-                                 needle.begin(), needle.end(), same);
-  return found == text.end() ? std::string_view::npos
-                             : static_cast<std::size_t>(found - text.begin());
+  if (needle.size() > text.size() - from) return std::string_view::npos;
+  // Candidates are found by their first byte in either case with memchr, many times faster than
+  // comparing at every position; a description is searched once for each of its pictures.
+  const char lower = LowerAscii(needle.front());
+  const char upper = UpperAscii(needle.front());
+  const std::string_view rest = needle.substr(1);
+  const char* const end = text.data() + (text.size() - needle.size()) + 1;  // past the last start
+  const auto next = [end](char c, const char* from_here) -> const char* {
+    if (from_here >= end) return nullptr;
+    return static_cast<const char*>(
+        std::memchr(from_here, c, static_cast<std::size_t>(end - from_here)));
+  };
+  const auto rest_matches = [&rest](const char* start) {
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+      if (LowerAscii(start[1 + i]) != LowerAscii(rest[i])) return false;
+    }
+    return true;
+  };
+  const char* lower_next = next(lower, text.data() + from);
+  const char* upper_next = lower == upper ? nullptr : next(upper, text.data() + from);
+  while (lower_next != nullptr || upper_next != nullptr) {
+    const bool take_lower =
+        upper_next == nullptr || (lower_next != nullptr && lower_next < upper_next);
+    const char* const candidate = take_lower ? lower_next : upper_next;
+    if (rest_matches(candidate)) return static_cast<std::size_t>(candidate - text.data());
+    if (take_lower) {
+      lower_next = next(lower, candidate + 1);
+    } else {
+      upper_next = next(upper, candidate + 1);
+    }
+  }
+  return std::string_view::npos;
 }
 
 bool ContainsIgnoreCase(std::string_view text, std::string_view needle) {

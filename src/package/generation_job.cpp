@@ -1,5 +1,6 @@
 #include "package/generation_job.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -93,6 +94,8 @@ bool GenerationJob::StartJob() {
     written_ = false;
     write_on_stop_ = false;
     rows_.clear();
+    failed_items_.clear();
+    finished_rows_.assign(static_cast<std::size_t>(total), false);
     save_path_ = save_path;
     save_target_ = target;
     picture_folder_created_ = picture_folder_created;
@@ -153,6 +156,11 @@ JobTotals GenerationJob::Totals() const {
   return {total_, successes_, failures_, written_};
 }
 
+std::vector<ItemFailure> GenerationJob::FailedItems() const {
+  std::lock_guard lock(mutex_);
+  return failed_items_;
+}
+
 bool GenerationJob::PassPauseGate(std::stop_token stop) {
   std::unique_lock lock(pause_mutex_);
   pause_changed_.wait(lock, stop, [this] { return !paused_; });
@@ -181,7 +189,8 @@ void GenerationJob::RunWorker(int worker_number, std::stop_token stop) {
     log_.AppendRecord(package_text::StartItemLine(worker_number, row, total, entry.title));
 
     const ItemProgress progress{worker_number, row, total};
-    client_.FetchWithRotation(entry.item_id, row, worker_number, document, credential_cursor, stop);
+    const FetchResult answer = client_.FetchWithRotation(entry.item_id, row, worker_number,
+                                                         document, credential_cursor, stop);
     if (!PassPauseGate(stop)) break;
     ItemRecord record = BuildItemRecord(progress, entry.item_id, document, settings_, log_);
     if (!PassPauseGate(stop)) break;
@@ -194,13 +203,18 @@ void GenerationJob::RunWorker(int worker_number, std::stop_token stop) {
       const PackageFormat format = settings_.package_format();
       const std::string package_row =
           record.title.empty() ? "" : FormatRow(record, format, services_.tmall_page_host);
+      std::optional<ItemFailure> failure;
+      if (package_row.empty()) failure = DiagnoseFailure(row, entry, answer, document);
       std::lock_guard lock(mutex_);
       if (phase_ != Phase::kRunning) break;
-      if (!package_row.empty()) {
+      if (failure) {
+        failed_items_.push_back(std::move(*failure));
+      } else {
         rows_ += package_row;
         ++successes_;
         added = true;
       }
+      finished_rows_[static_cast<std::size_t>(row - 1)] = true;
       ++done_;
       now = {done_, done_ - successes_, total_};
     }
@@ -250,7 +264,32 @@ void GenerationJob::FinishStoppedJob(bool write_finished) {
   }
 }
 
+void GenerationJob::ListUnfinishedRows() {
+  std::vector<int> unfinished;
+  {
+    std::lock_guard lock(mutex_);
+    for (int row = 1; row <= total_; ++row) {
+      if (!finished_rows_[static_cast<std::size_t>(row - 1)]) unfinished.push_back(row);
+    }
+  }
+  // The list rows are read outside the job lock; no one changes them until the job is idle.
+  std::vector<ItemFailure> stopped;
+  for (const int row : unfinished) {
+    ItemEntry entry = store_.Row(row - 1);
+    ItemFailure& failure = stopped.emplace_back();
+    failure.row = row;
+    failure.title = std::move(entry.title);
+    failure.item_id = std::move(entry.item_id);
+    failure.kind = FailureKind::kStopped;
+  }
+  std::lock_guard lock(mutex_);
+  failed_items_.insert(failed_items_.end(), stopped.begin(), stopped.end());
+  std::sort(failed_items_.begin(), failed_items_.end(),
+            [](const ItemFailure& a, const ItemFailure& b) { return a.row < b.row; });
+}
+
 void GenerationJob::WriteAndConclude() {
+  ListUnfinishedRows();
   std::string rows;
   std::string save_path;
   std::filesystem::path picture_folder;

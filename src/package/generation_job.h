@@ -16,6 +16,7 @@
 #include "app/model/service_settings.h"
 #include "app/model/settings.h"
 #include "itemdetail/item_detail_client.h"
+#include "package/item_failure.h"
 #include "package/picture_downloader.h"
 
 namespace pelmora {
@@ -88,6 +89,9 @@ class GenerationJob {
   std::string_view PauseCaption() const;
   // The counters of the running or the last job.
   JobTotals Totals() const;
+  // The failed items of the running or the last job, in row order. When a job ends with its
+  // totals, the rows it did not finish join as stopped, so there are as many as its failures.
+  std::vector<ItemFailure> FailedItems() const;
 
  private:
   enum class Phase { kIdle, kRunning, kStopping, kFinishing };
@@ -98,6 +102,8 @@ class GenerationJob {
   // Run by the worker that leaves fifth.
   void CompleteJob(int worker_number, int last_row);
   void FinishStoppedJob(bool write_finished);
+  // Lists the rows no worker finished (a stop abandoned or never started them) as stopped.
+  void ListUnfinishedRows();
   // Writes the rows added so far, unless there are none; on success the successful rows leave the
   // list. Then tells the front end the totals and that the job is idle.
   void WriteAndConclude();
@@ -124,6 +130,8 @@ class GenerationJob {
   bool written_ = false;
   bool write_on_stop_ = false;
   std::string rows_;
+  std::vector<ItemFailure> failed_items_;
+  std::vector<bool> finished_rows_;  // by row number - 1: copied or failed
   std::string save_path_;
   SaveTarget save_target_;
   bool picture_folder_created_ = false;  // by this job, so it can go again when left empty

@@ -124,22 +124,21 @@ inline std::string PictureFolderRefusal(const std::string& folder) {
 inline constexpr const char* kPauseCaption = "暂停";
 inline constexpr const char* kResumeCaption = "继续";
 
-inline constexpr const char* kStopQuestionTitle = "是否将已完成的宝贝生成数据包！";
-inline constexpr const char* kStopQuestionText =
-    "点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n点< 否 >---直接中止！\r\n\r\n"
-    "点<取消>---不中止返回继续处理！";
-
 inline constexpr const char* kCompletionTitle = "复制完成！";
-inline constexpr const char* kCompletionHeading = "复制已经完成：";
 inline constexpr const char* kTotalLabel = "下载总数： ";
 inline constexpr const char* kSuccessLabel = "成功下载： ";
 inline constexpr const char* kFailureLabel = "下载失败： ";
-inline constexpr const char* kWhyFailedButton = "点击查看为什么会失败！";
 
 inline constexpr const char* kPackageWritten = " 文件写成功！\r\n";
 inline constexpr const char* kPackageWriteFailed = "  文件写入失败！";
 // No item was copied: no package is written, so a file at the save path stays as it was.
 inline constexpr const char* kNothingCopied = "  没有复制成功的宝贝，未生成数据包文件！\r\n";
+
+// Why an item failed, as the failure list shows it; the first two are followed by the detail.
+inline constexpr const char* kCauseErrorAnswer = "接口返回错误：";
+inline constexpr const char* kCauseTransport = "网络请求失败：";
+inline constexpr const char* kCauseEmptyTitle = "答复中没有宝贝名称";
+inline constexpr const char* kCauseStopped = "任务已中止，宝贝未完成";
 
 // The operation-record lines of the job; n is the worker, r its row, counters in decimal.
 inline std::string CleanUpLine(int row_count) {

@@ -1,15 +1,14 @@
 #include "package/picture_downloader.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
-#include "net/clock.h"
 #include "net/digest.h"
 #include "net/file_writer.h"
 #include "net/text.h"
@@ -102,6 +101,14 @@ bool WriteListedPicture(const std::string& path, const Bytes& data) {
   return WriteNewFile(path, data).ok;
 }
 
+// The picture folder is there as a rule, so one call makes the item folder; its parents are made
+// only when they are missing. A folder that cannot be made shows up as failed pictures.
+void MakeItemFolder(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return;
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+}
+
 bool IsWebAddress(std::string_view address) {
   const std::string scheme = ToLowerAscii(address.substr(0, 8));
   return scheme.starts_with("http://") || scheme == "https://";
@@ -165,8 +172,7 @@ bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass,
   const int count = regex.Execute(text);
   if (count > 0 && !item_folder) {
     item_folder = picture_folder + "/" + ItemFolderName(title);
-    std::error_code ignored;
-    std::filesystem::create_directories(*item_folder, ignored);
+    MakeItemFolder(*item_folder);
   }
   for (int k = 1; k <= count; ++k) {
     if (item.stop.stop_requested()) return false;
@@ -238,20 +244,6 @@ PictureDownloader::PictureDownloader(const HttpRequester& requester, const PageF
                                      const Settings& settings, ActivityLog& log)
     : requester_(requester), fetcher_(fetcher), settings_(settings), log_(log) {}
 
-std::string PictureDownloader::NewPictureName(const ItemRecord& record) const {
-  for (;;) {
-    std::string name = Md5Text(TimeStampText() + record.title + record.item_id);
-    {
-      std::lock_guard lock(names_mutex_);
-      if (used_names_.insert(name).second) return name;
-    }
-    // Same millisecond as a picture before: wait for the clock to move on, in one sleep.
-    const auto now = std::chrono::system_clock::now();
-    std::this_thread::sleep_until(std::chrono::floor<std::chrono::milliseconds>(now) +
-                                  std::chrono::milliseconds(1));
-  }
-}
-
 void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecord& record,
                                          const XmlDocument& document, const SaveTarget& target,
                                          std::stop_token stop) const {
@@ -272,7 +264,9 @@ void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecor
   }
 
   record.pictures.clear();
-  const auto new_name = [&] { return NewPictureName(record); };
+  const auto new_name = [&] {
+    return PictureNamer::ForProcess().NewName(record.title, record.item_id);
+  };
   const auto main_entry = [&](const std::string& name, int i) {
     return name + (settings_.package_format() == PackageFormat::k4x ? ":0:" : ":1:") +
            std::to_string(i - 1) + ":|;";

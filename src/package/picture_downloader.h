@@ -1,9 +1,7 @@
 #pragma once
 
-#include <mutex>
 #include <stop_token>
 #include <string>
-#include <unordered_set>
 
 #include "app/model/activity_log.h"
 #include "app/model/run_paths.h"
@@ -13,6 +11,7 @@
 #include "net/page_fetcher.h"
 #include "package/item_progress.h"
 #include "package/item_record.h"
+#include "package/picture_namer.h"
 #include "text/xml_document.h"
 
 namespace pelmora {
@@ -25,9 +24,8 @@ bool IsFailedPicture(const Bytes& data);
 
 // Downloads one item's description, main and property pictures into the package's picture
 // folder. An answer that did not arrive whole with a 2xx status is a failed picture, whatever its
-// bytes. Shared by the five workers; each passes its own document. A main or
-// property picture name it has handed out is never handed out again, so one job's pictures
-// never overwrite each other.
+// bytes. Shared by the five workers; each passes its own document. Main and property pictures
+// are named by PictureNamer::ForProcess(), so no two of the process's pictures share a name.
 class PictureDownloader {
  public:
   PictureDownloader(const HttpRequester& requester, const PageFetcher& fetcher,
@@ -41,15 +39,10 @@ class PictureDownloader {
                         std::stop_token stop = {}) const;
 
  private:
-  // Md5Text of the time stamp, title and item number; a new time stamp until the name is new.
-  std::string NewPictureName(const ItemRecord& record) const;
-
   const HttpRequester& requester_;
   const PageFetcher& fetcher_;
   const Settings& settings_;
   ActivityLog& log_;
-  mutable std::mutex names_mutex_;
-  mutable std::unordered_set<std::string> used_names_;
 };
 
 }  // namespace pelmora

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "net/bytes.h"
@@ -25,6 +27,13 @@ struct XmlLoadOptions {
 
 class XmlDocument {
  public:
+  XmlDocument() = default;
+  // The nodes point into the document's own texts, so a copy would point into the original.
+  XmlDocument(const XmlDocument&) = delete;
+  XmlDocument& operator=(const XmlDocument&) = delete;
+  XmlDocument(XmlDocument&&) = default;
+  XmlDocument& operator=(XmlDocument&&) = default;
+
   // Parses data; on a parse error the document is empty and the result is false.
   bool Load(const Bytes& data, const XmlLoadOptions& options = {});
 
@@ -33,28 +42,66 @@ class XmlDocument {
   bool Resolves(const std::string& path) const;        // tells an absent node from an empty one
   // The value of the node's first attribute of that name, quotes removed; "" when absent.
   std::string GetAttribute(const std::string& path, const std::string& name) const;
-  bool empty() const { return root_id_ == 0; }
+  bool empty() const { return closed_.empty(); }
 
  private:
+  // Names, texts and attributes are views into texts_: the converted answer, then the few tag
+  // bodies that had to be rewritten. Each node's children lie together in children_, its
+  // attributes in attributes_. The last node closed is the root; the nodes of elements never
+  // closed are not part of the document.
   struct Node {
-    std::string name;
-    std::string text;
-    std::vector<std::pair<std::string, std::string>> attributes;
-    std::vector<int> children;
-    int parent_id = 0;
-    int id = 0;
+    std::string_view name;
+    std::string_view text;
+    std::uint32_t first_child = 0;
+    std::uint32_t child_count = 0;
+    std::uint32_t first_attribute = 0;
+    std::uint32_t attribute_count = 0;
+  };
+  struct Attribute {
+    std::string_view name;
+    std::string_view value;
+  };
+  // A CDATA section: "<![CDATA[" at `open`, its content up to `close` (where "]]>" begins, or the
+  // end of the data when it is never closed).
+  struct Section {
+    std::size_t open;
+    std::size_t close;
+  };
+  struct OpenElement {
+    std::uint32_t node;
+    std::uint32_t first_pending;  // where its children begin in pending_
+    bool closable;                // its name holds nothing an end tag drops
   };
 
   void Clear();
-  bool Build(std::string_view data, bool quote_aware);
-  bool ParseStartTag(std::string_view piece, std::size_t last_gt, bool with_text, Node& node) const;
+  bool Build(bool quote_aware);
+  bool HandlePiece(std::size_t begin, std::size_t end, std::size_t first_section);
+  std::size_t LastGreaterThanOutsideSections(std::size_t begin, std::size_t end,
+                                             std::size_t first_section) const;
+  bool CloseElement(std::string_view piece);
+  bool StartElement(std::size_t begin, std::size_t last_gt, std::size_t end, bool self_closing,
+                    std::size_t first_section);
+  bool ParseTagBody(std::string_view body, Node& node, bool& closable);
+  std::string_view RewriteSections(std::size_t begin, std::size_t end, std::size_t first_section);
+  std::string_view Keep(std::string text);
   const Node* Resolve(std::string_view path) const;
   const Node* NodeById(long long id) const;
+  const Node& Child(const Node& node, std::size_t index) const;
 
-  std::vector<Node> nodes_;
-  std::vector<std::string> cdata_sections_;
+  // A deque: the views stay valid while it grows and when the document is moved.
+  std::deque<std::string> texts_;
+  std::vector<Node> nodes_;              // in opening order
+  std::vector<std::uint32_t> closed_;    // the nodes by id - 1, ids in closing order
+  std::vector<std::uint32_t> children_;  // node indices
+  std::vector<Attribute> attributes_;
+
+  // The working state of a load, kept between loads for its capacity.
+  std::string_view data_;  // texts_.front(), the converted answer
+  std::vector<OpenElement> open_;
+  std::vector<std::uint32_t> pending_;  // the closed children of every open element
+  std::vector<Section> sections_;
   std::string cdata_marker_;
-  int root_id_ = 0;
+  bool marker_chosen_ = false;
 };
 
 }  // namespace pelmora

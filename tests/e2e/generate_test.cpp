@@ -30,6 +30,7 @@ namespace pelmora {
 namespace {
 
 using testing::CliProcess;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -117,6 +118,7 @@ class GenerateTest : public ::testing::Test {
   std::filesystem::path package_ = folder_ / "package.csv";
   std::filesystem::path pictures_ = folder_ / "package";
   std::filesystem::path remaining_ = folder_ / "remaining.txt";
+  std::filesystem::path failures_ = folder_ / "failures.csv";
 };
 
 Sandbox* GenerateTest::sandbox_ = nullptr;
@@ -241,7 +243,8 @@ TEST_F(GenerateTest, CtrlCStopsAndWritesWhatIsFinished) {
   sandbox_->SetFaults(faults);
   WriteList(200);
 
-  CliProcess cli(Args({"--remaining", remaining_.string()}), folder_.path());
+  CliProcess cli(Args({"--remaining", remaining_.string(), "--failures", failures_.string()}),
+                 folder_.path());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (Count(cli.Stderr(), " 个宝贝 下载完成！\r\n") < 5) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline);
@@ -257,6 +260,13 @@ TEST_F(GenerateTest, CtrlCStopsAndWritesWhatIsFinished) {
   EXPECT_EQ(Count(cli.Stderr(), "正在写文件..."), 0);
   EXPECT_EQ(Count(cli.Stderr(), " 文件写成功！\r\n"), 1);
   EXPECT_EQ(static_cast<int>(ParseListFile(testing::ReadFile(remaining_)).size()), 200 - successes);
+  // Every row left is listed as stopped.
+  EXPECT_THAT(cli.Stderr(), EndsWith("pelmora-cli: " + std::to_string(200 - successes) +
+                                     " failed: the job was stopped before the item was done\n"));
+  const std::string failures = testing::ReadFile(failures_);
+  EXPECT_THAT(failures, StartsWith("title,item number,cause\r\n"));
+  EXPECT_EQ(Count(failures, ",任务已中止，宝贝未完成\r\n"), 200 - successes);
+  EXPECT_EQ(Count(failures, "\r\n"), 1 + 200 - successes);
 }
 
 TEST_F(GenerateTest, CtrlCBeforeTheJobWritesNothing) {
@@ -297,6 +307,114 @@ TEST_F(GenerateTest, AJobThatCopiesNothingLeavesTheEarlierPackage) {
   EXPECT_EQ(testing::ReadFile(package_), "an earlier package");
   EXPECT_FALSE(std::filesystem::exists(pictures_));
   EXPECT_EQ(ParseListFile(testing::ReadFile(remaining_)).size(), 2u) << "the job ran";
+}
+
+TEST_F(GenerateTest, FailuresAreCountedByCauseAndListedInACsvFile) {
+  struct Case {
+    std::string name;
+    int server_errors;  // the first tries of each item answered by HTTP 500 on the item routes
+    std::size_t good;   // catalogue items before the failing rows
+    std::vector<ItemEntry> failing;
+    std::string counted;  // the lines at the end of stderr
+    std::string csv;
+  };
+  const std::vector<Case> cases = {
+      {"answers",
+       0,
+       3,
+       {{"不存在的宝贝, 名叫\"无\"", "1.00", "http://127.0.0.1/a", "99999999999"},
+        {"坏的答复", "2.00", "http://127.0.0.1/b", "1"}},
+       "pelmora-cli: 1 failed: the item-detail service answered with an error\n"
+       "pelmora-cli: 1 failed: the answer held no item title\n",
+       "title,item number,cause\r\n"
+       "\"不存在的宝贝, 名叫\"\"无\"\"\",99999999999,接口返回错误：Remote service error\r\n"
+       "坏的答复,1,答复中没有宝贝名称\r\n"},
+      // Three tries, all answered 500: the item fails on its transport whatever it is.
+      {"server errors",
+       3,
+       0,
+       {{"甲", "1.00", "http://127.0.0.1/a", "99999999997"},
+        {"乙", "2.00", "http://127.0.0.1/b", "99999999998"}},
+       "pelmora-cli: 2 failed: the item request got no whole answer (time-out, connection, HTTP "
+       "status)\n",
+       "title,item number,cause\r\n"
+       "甲,99999999997,网络请求失败：HTTP 500\r\n"
+       "乙,99999999998,网络请求失败：HTTP 500\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SandboxFaults faults;
+    faults.first_failures = c.server_errors;
+    faults.first_failure_status = 500;
+    faults.first_failure_routes = {"gateway", "service_a", "service_b"};
+    sandbox_->SetFaults(faults);
+    WriteList(c.good, c.failing);
+    const int total = static_cast<int>(c.good + c.failing.size());
+    const int failed = static_cast<int>(c.failing.size());
+
+    CliProcess cli(Args({"--failures", failures_.string()}), folder_.path());
+    EXPECT_EQ(cli.Wait(), c.good > 0 ? 0 : 1) << cli.Stderr();
+    EXPECT_EQ(cli.Stdout(), CompletionLines(total, total - failed, failed));
+    const std::string err = cli.Stderr();
+    ASSERT_NE(err.find(c.counted), std::string::npos) << err;
+    // After the record; only the note that nothing was copied may follow.
+    EXPECT_GT(err.find(c.counted), err.rfind("\r\n"));
+    EXPECT_EQ(Count(err, " failed: "), Count(c.counted, " failed: "));
+    EXPECT_EQ(testing::ReadFile(failures_), c.csv);
+  }
+}
+
+TEST_F(GenerateTest, WithoutFailuresTheListHoldsItsHeaderAndNothingIsCounted) {
+  WriteList(2);
+  testing::WriteFile(failures_, "an earlier list");
+  CliProcess cli(Args({"--failures", failures_.string()}), folder_.path());
+  ASSERT_EQ(cli.Wait(), 0) << cli.Stderr();
+  EXPECT_EQ(cli.Stdout(), CompletionLines(2, 2, 0));
+  EXPECT_EQ(Count(cli.Stderr(), " failed: "), 0);
+  EXPECT_EQ(testing::ReadFile(failures_), "title,item number,cause\r\n");
+}
+
+TEST_F(GenerateTest, AFailureListThatCannotBeWrittenIsReported) {
+  WriteList(1);
+  CliProcess cli(Args({"--failures", (folder_ / "no-such-folder" / "failures.csv").string()}),
+                 folder_.path());
+  EXPECT_EQ(cli.Wait(), 1);
+  EXPECT_EQ(cli.Stdout(), CompletionLines(1, 1, 0));
+  EXPECT_THAT(cli.Stderr(), HasSubstr("pelmora-cli: the failure list cannot be written: "));
+  EXPECT_EQ(PackageRows().size(), 1u) << "the package is written all the same";
+}
+
+TEST_F(GenerateTest, FailuresNamingAnotherFileOfTheRunIsABadArgument) {
+  WriteList(3);
+  testing::WriteFile(package_, "an earlier package");
+  testing::WriteFile(remaining_, "earlier remaining rows");
+  std::filesystem::create_directories(folder_ / "sub");
+  const std::string list_text = testing::ReadFile(list_);
+  const std::vector<std::vector<std::string>> cases = {
+      {"--failures", list_.string()},
+      {"--failures", (folder_ / "sub" / ".." / "list.txt").string()},
+      {"--failures", package_.string()},
+      {"--remaining", remaining_.string(), "--failures", remaining_.string()},
+      // The package's name gains ".csv"; so does the one --failures must not take.
+      {"--out", (folder_ / "fresh").string(), "--failures", (folder_ / "fresh.csv").string()},
+  };
+  for (const std::vector<std::string>& extra : cases) {
+    std::vector<std::string> args = {"--run-dir", run_dir_.string(), "generate", "--list",
+                                     list_.string()};
+    if (extra[0] != "--out") args.insert(args.end(), {"--out", package_.string()});
+    args.insert(args.end(), extra.begin(), extra.end());
+    CliProcess cli(args, folder_.path());
+    EXPECT_EQ(cli.Wait(), 2) << extra.back();
+    EXPECT_EQ(cli.Stderr(),
+              "pelmora-cli: --failures names the item list, the package file or the --remaining "
+              "file; choose another file\n");
+    EXPECT_EQ(cli.Stdout(), "");
+  }
+  EXPECT_EQ(testing::ReadFile(list_), list_text);
+  EXPECT_EQ(testing::ReadFile(package_), "an earlier package");
+  EXPECT_EQ(testing::ReadFile(remaining_), "earlier remaining rows");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "fresh.csv"));
+  EXPECT_EQ(sandbox_->Requests().size(), 0u);
 }
 
 TEST_F(GenerateTest, RemainingNamingThePackageIsABadArgument) {
@@ -522,6 +640,8 @@ TEST_F(GenerateTest, BadArgumentsShowTheUsage) {
       {"generate", "--list", "a.txt", "--colour", "red"},
       {"generate", "--list", "a.txt", "--list", "b.txt"},
       {"generate", "--list", "a.txt", "--out", "/tmp/."},
+      {"generate", "--list", "a.txt", "--failures"},
+      {"generate", "--list", "a.txt", "--failures", "a.csv", "--failures", "b.csv"},
   };
   for (const std::vector<std::string>& args : cases) {
     CliProcess cli(args, folder_.path());

@@ -1,17 +1,21 @@
 #include "app/window/collection_page.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 #include <set>
 
+#include "app/window/address_box.h"
 #include "app/window/completion_window.h"
 #include "app/window/dialogs.h"
+#include "app/window/failure_list_window.h"
 #include "app/window/item_list_model.h"
 #include "app/window/main_window.h"
 #include "gui_test_support.h"
@@ -127,7 +131,40 @@ class CollectionPageTest : public QObject {
     CompletionWindow* done = WaitForCompletion();
     QCOMPARE(Label(done, "透明标签3"), QString("下载失败： 0"));
     QVERIFY(!done->findChild<QPushButton*>("按钮1")->isVisible());
+    QVERIFY(!done->findChild<QPushButton*>("失败明细")->isVisible());
     QCOMPARE(Find<QLabel>("透明标签4")->text(), QString("0"));
+  }
+
+  void theFailedItemsAreListedWithTheirCauses() {
+    AddItems(2, /*with_missing=*/true);
+    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    CompletionWindow* done = WaitForCompletion();
+    auto* details = done->findChild<QPushButton*>("失败明细");
+    QCOMPARE(details->text(), QString("明细"));
+    QVERIFY(details->isVisible());
+    QVERIFY(done->failure_list() == nullptr);
+    QTest::mouseClick(details, Qt::LeftButton);
+
+    FailureListWindow* list = done->failure_list();
+    QVERIFY(list != nullptr && list->isVisible());
+    QCOMPARE(list->windowTitle(), QString("失败的宝贝及原因"));
+    QTableWidget* table = list->table();
+    QCOMPARE(table->columnCount(), 3);
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("宝贝名称"));
+    QCOMPARE(table->horizontalHeaderItem(1)->text(), QString("宝贝ID"));
+    QCOMPARE(table->horizontalHeaderItem(2)->text(), QString("失败原因"));
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->item(0, 0)->text(), QString("不存在的宝贝"));
+    QCOMPARE(table->item(0, 1)->text(), QString(kMissingItem));
+    QCOMPARE(table->item(0, 2)->text(), QString("接口返回错误：Remote service error"));
+
+    // The next job, without failures: the button goes and the open list with it.
+    core_->session->store().Clear();
+    AddItems(1, false);
+    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Label(done, "透明标签3"), QString("下载失败： 0"), kGuardMs);
+    QVERIFY(!details->isVisible());
+    QVERIFY(!list->isVisible());
   }
 
   void stopAnswered_data() {
@@ -193,6 +230,21 @@ class CollectionPageTest : public QObject {
     QCOMPARE(pause->text(), QString("暂停"));
     CompletionWindow* done = WaitForCompletion();
     QCOMPARE(Label(done, "透明标签2"), QString("成功下载： 10"));
+  }
+
+  // The window goes while workers and readers are at work: it stops them and waits for them,
+  // and none of them waits for the window, so this ends (a hang here would be the deadlock).
+  void quittingDuringAJobAndACollectionEndsBoth() {
+    SetLatency(50);
+    AddItems(12, false);
+    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    ClickItem(window_->navigation_bar(), 4);
+    window_->address_box()->setText(QString::fromStdString("http://" + sandbox_.ShopHost(4) + "/"));
+    QTest::mouseClick(Find<QPushButton>("添加到列表"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(page_->job()->Totals().successes >= 1, kGuardMs);
+    QVERIFY(page_->job()->running());
+    window_.reset();
+    QVERIFY(!std::filesystem::exists(package_));  // a job abandoned writes nothing
   }
 
   void theJobsChecksAsk_data() {

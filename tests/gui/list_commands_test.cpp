@@ -4,8 +4,10 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -266,6 +268,21 @@ class ListCommandsTest : public QObject {
     }
   }
 
+  void theRecordShowsItsNewestLine() {
+    QListView* record = window_->findChild<QListView*>("编辑框2");
+    QCOMPARE(record->parentWidget()->objectName(), QString("操作记录"));
+    QCOMPARE(record->editTriggers(), QAbstractItemView::NoEditTriggers);
+    for (int i = 1; i <= 200; ++i) {
+      core_->session->log().AppendRecord("  第" + std::to_string(i) + "行\r\n");
+    }
+    QTRY_COMPARE(page_->record_model()->rowCount(), 200);
+    QTRY_VERIFY(record->verticalScrollBar()->value() == record->verticalScrollBar()->maximum());
+    QVERIFY(record->verticalScrollBar()->maximum() > 0);
+    const QModelIndex newest = page_->record_model()->index(199);
+    QVERIFY(newest.data().toString().endsWith("  第200行"));
+    QVERIFY(record->viewport()->rect().intersects(record->visualRect(newest)));
+  }
+
   // Five writers add 10 000 rows while the window runs: every row reaches the view, the loop
   // keeps ticking meanwhile, and the view scrolls to the last row. (The loop's largest pause is
   // measured by bench/window_rows_bench, not here.)
@@ -295,6 +312,14 @@ class ListCommandsTest : public QObject {
         view_->visualRect(view_->model()->index(kWriters * kRowsEach - 1, 0))));
     QCOMPARE(page_->list_model()->Entry(kWriters * kRowsEach - 1),
              core_->session->store().Row(kWriters * kRowsEach - 1));
+
+    // Selecting all of them reaches the store, and its notices change nothing in the view.
+    view_->selectAll();
+    QCOMPARE(core_->session->store().SelectedRows().size(), std::size_t{kWriters * kRowsEach});
+    page_->list_model()->Flush();
+    QCOMPARE(view_->selectionModel()->selectedRows().size(), kWriters * kRowsEach);
+    QTest::mouseClick(Find<QPushButton>("按钮6"), Qt::LeftButton);
+    QCOMPARE(Find<QLabel>("透明标签4")->text(), QString("0"));
   }
 
  private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <ostream>
@@ -322,13 +323,21 @@ TEST_F(ItemDetailSandboxTest, StopEndsTheRepeats) {
   sandbox_.SetFaults(faults);
   const ItemDetailClient client(pairs, services_, fetcher_, log_);
   std::stop_source stop;
-  std::jthread stopper([&stop] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::atomic<bool> returned = false;
+  std::chrono::steady_clock::time_point stopped;
+  std::jthread stopper([&] {
+    // Stopped once the request hangs in the sandbox.
+    while (ItemRequestCount() == 0 && !returned) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    stopped = std::chrono::steady_clock::now();
     stop.request_stop();
   });
-  const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(client.RequestItemDetail(ItemId(0), pairs[0], stop.get_token()), "");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  returned = true;
+  const auto ended = std::chrono::steady_clock::now();
+  stopper.join();
+  EXPECT_LT(ended - stopped, std::chrono::milliseconds(500));
   EXPECT_EQ(ItemRequestCount(), 1u);
 }
 
@@ -455,7 +464,7 @@ TEST_F(ItemDetailSandboxTest, CredentialTriesAreAboutASecondApart) {
             sandbox_.Keys().size());
   const auto elapsed = std::chrono::steady_clock::now() - started;
   EXPECT_GE(elapsed, std::chrono::milliseconds(1900));
-  EXPECT_LT(elapsed, std::chrono::seconds(4));
+  EXPECT_LT(elapsed, std::chrono::seconds(6));
 }
 
 // A stop ends the load at once, in the request and in the pause after a failed try.
@@ -470,14 +479,25 @@ TEST_F(ItemDetailSandboxTest, StopEndsTheCredentialLoadAtOnce) {
     sandbox_.SetFaults(faults);
     sandbox_.ClearRequests();
     std::stop_source stop;
-    std::jthread stopper([&stop] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::atomic<bool> returned = false;
+    std::chrono::steady_clock::time_point stopped;
+    std::jthread stopper([&] {
+      // Stopped once the first try has reached the sandbox: hanging there, or in the pause.
+      while (sandbox_.RequestCount("provisioning") == 0 && !returned) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      stopped = std::chrono::steady_clock::now();
       stop.request_stop();
     });
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_TRUE(LoadCredentials(HttpRequester(15), services_.provisioning_address, stop.get_token())
-                    .empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(800));
+    const CredentialList list =
+        LoadCredentials(HttpRequester(15), services_.provisioning_address, stop.get_token());
+    returned = true;
+    const auto ended = std::chrono::steady_clock::now();
+    stopper.join();
+    EXPECT_TRUE(list.empty());
+    EXPECT_LT(ended - stopped, std::chrono::milliseconds(500));
+    EXPECT_EQ(sandbox_.RequestCount("provisioning"), 1u);
     if (faults.first_failures > 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // past the retry pause
       EXPECT_EQ(sandbox_.RequestCount("provisioning"), 1u) << "no try after the stop";

@@ -182,7 +182,7 @@ class FetchCauseTest : public ::testing::Test {
 
 struct Client {
   std::string name;
-  std::function<FetchResult(const std::string&, std::stop_token)> get;
+  std::function<FetchResult(const std::string&, int, std::stop_token)> get;
 };
 
 TEST_F(FetchCauseTest, EachCauseFromBothClients) {
@@ -192,12 +192,26 @@ TEST_F(FetchCauseTest, EachCauseFromBothClients) {
       "http://127.0.0.1:" + std::to_string(cut_off.port()) + "/picture.jpg";
   const std::string refused = "http://127.0.0.1:" + std::to_string(testing::UnusedPort()) + "/";
 
-  const PageFetcher fetcher(1);
-  const HttpRequester requester(1);
+  const PageFetcher fetcher;
+  const HttpRequester requester;
   const std::vector<Client> clients = {
-      {"fetcher", [&](const std::string& a, std::stop_token s) { return fetcher.Get(a, s); }},
-      {"requester", [&](const std::string& a, std::stop_token s) { return requester.Get(a, s); }},
+      {"fetcher",
+       [&](const std::string& address, int timeout_seconds, std::stop_token stop) {
+         FetchRequest request;
+         request.address = address;
+         request.timeout_seconds = timeout_seconds;
+         return fetcher.Send(request, stop);
+       }},
+      {"requester",
+       [&](const std::string& address, int timeout_seconds, std::stop_token stop) {
+         RequestOptions options;
+         options.timeout_seconds = timeout_seconds;
+         return requester.Send(address, options, stop);
+       }},
   };
+  // Only the time-out case has a short one: a 64 MB answer takes longer than a second under a
+  // sanitizer.
+  constexpr int kGenerousTimeout = 30;
   struct Case {
     std::string name;
     std::string address;
@@ -205,12 +219,13 @@ TEST_F(FetchCauseTest, EachCauseFromBothClients) {
     int status;
     Bytes body;
     bool stop_midway = false;
+    int timeout_seconds = kGenerousTimeout;
   };
   const std::vector<Case> cases = {
       {"answer", Address("/page"), FetchCause::kOk, 200, "a page"},
       {"error page after a redirect", Address("/moved"), FetchCause::kOk, 500,
        "<html><h1>500</h1></html>"},
-      {"time-out", Address("/slow"), FetchCause::kTimedOut, 0, ""},
+      {"time-out", Address("/slow"), FetchCause::kTimedOut, 0, "", false, 1},
       {"refused", refused, FetchCause::kRefused, 0, ""},
       {"unknown host", "http://no-such-host.invalid/", FetchCause::kNameNotResolved, 0, ""},
       {"cut off", cut_off_address, FetchCause::kCutOff, 200, ""},
@@ -230,8 +245,10 @@ TEST_F(FetchCauseTest, EachCauseFromBothClients) {
         });
       }
       const auto started = Clock::now();
-      const FetchResult result = client.get(c.address, stop.get_token());
-      EXPECT_LT(Clock::now() - started, c.stop_midway ? 800ms : 5s);
+      const FetchResult result = client.get(c.address, c.timeout_seconds, stop.get_token());
+      const auto bound =
+          c.stop_midway ? 800ms : std::chrono::milliseconds(c.timeout_seconds * 1000 + 4000);
+      EXPECT_LT(Clock::now() - started, bound);
       EXPECT_EQ(FetchCauseText(result.cause), FetchCauseText(c.cause));
       EXPECT_EQ(result.status, c.status);
       EXPECT_EQ(result.body, c.body);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace pelmora {
 namespace {
 
@@ -87,6 +90,36 @@ TEST(FindIgnoreCase, FindsFromPosition) {
   EXPECT_EQ(FindIgnoreCase("abc", "d"), std::string::npos);
   EXPECT_EQ(FindIgnoreCase("abc", "abc", 4), std::string::npos);
   EXPECT_TRUE(ContainsIgnoreCase("Some TAOBAO picture", "taobao"));
+}
+
+// Every text and needle over a small alphabet, against a search that compares at each position.
+TEST(FindIgnoreCase, AgreesWithComparingAtEveryPosition) {
+  const auto slow = [](const std::string& text, const std::string& needle, std::size_t from) {
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    for (std::size_t at = from; at + needle.size() <= text.size(); ++at) {
+      bool same = true;
+      for (std::size_t i = 0; i < needle.size() && same; ++i) {
+        same = fold(text[at + i]) == fold(needle[i]);
+      }
+      if (same) return at;
+    }
+    return needle.empty() && from <= text.size() ? from : std::string::npos;
+  };
+  // Every word of up to five letters over a small alphabet that holds both cases of one letter.
+  const std::string alphabet = "aA1\xE4";
+  std::vector<std::string> words = {""};
+  for (std::size_t at = 0; words[at].size() < 5; ++at) {
+    for (const char c : alphabet) words.push_back(words[at] + c);
+  }
+  for (const std::string& text : words) {
+    for (const std::string& needle : words) {
+      if (needle.size() > 2) break;
+      for (std::size_t from = 0; from <= text.size() + 1; ++from) {
+        ASSERT_EQ(FindIgnoreCase(text, needle, from), slow(text, needle, from))
+            << text << " / " << needle << " / " << from;
+      }
+    }
+  }
 }
 
 }  // namespace

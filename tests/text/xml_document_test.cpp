@@ -1,5 +1,6 @@
 #include "text/xml_document.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,6 +98,7 @@ const std::vector<LoadCase>& LoadCases() {
       {"end tag name ignores blanks", "<a>1</ a \n>\r\n", true, {{"a", "1"}}},
       {"text after an end tag joins its name", "<a><b>1</b>tail</a>", false, {}},
       {"tab inside a start tag is part of the name", "<a\tx=\"1\">1</a>", false, {}},
+      {"a name holding what an end tag drops is never closed", "a>>1</a>", false, {}},
       {"empty data", "", true, {{"@1", ""}, {"@#0", ""}}},
   };
   return cases;
@@ -186,6 +188,20 @@ TEST(XmlDocument, QuoteAwareSplitKeepsLessThanInsideQuotes) {
   EXPECT_FALSE(document.Load(data));
   ASSERT_TRUE(document.Load(data, XmlLoadOptions{.quote_aware_split = true}));
   EXPECT_EQ(document.GetText("a/b"), "t");
+  // The quote inside the section opens nothing.
+  ASSERT_TRUE(document.Load("<a><b><![CDATA[\"]]></b><c>2</c></a>",
+                            XmlLoadOptions{.quote_aware_split = true}));
+  EXPECT_EQ(document.GetText("a/b"), "\"");
+  EXPECT_EQ(document.GetText("a/c"), "2");
+}
+
+TEST(XmlDocument, CdataInsideATagStandsForAMarkerNoEndTagSpells) {
+  XmlDocument document;
+  ASSERT_TRUE(document.Load("<r><a x=\"<![CDATA[1]]>\"/><b><![CDATA[2]]></b></r>"));
+  EXPECT_THAT(document.GetAttribute("r/a", "x"), ::testing::MatchesRegex("@[A-Z]{5},1\\."));
+  EXPECT_EQ(document.GetText("r/b"), "2");
+  EXPECT_FALSE(document.Load("<a<![CDATA[x]]>>1</a<![CDATA[x]]>>"));
+  EXPECT_FALSE(document.Load("<a>1</a<![CDATA[]]>>"));
 }
 
 TEST(XmlDocument, MarkerLookalikeTextIsLeftAsFound) {
@@ -204,6 +220,29 @@ TEST(XmlDocument, EveryLoadStartsAfresh) {
   ASSERT_TRUE(document.Load("<x><y><![CDATA[2]]></y></x>"));
   EXPECT_EQ(document.GetText("x/y"), "2");
   EXPECT_FALSE(document.Resolves("a"));
+}
+
+TEST(XmlDocument, AMovedDocumentKeepsItsNodes) {
+  // Short answers included: their text would sit inside the string object itself.
+  std::vector<XmlDocument> documents;
+  for (int i = 0; i < 20; ++i) {
+    const std::string text = std::to_string(i);
+    ASSERT_TRUE(documents.emplace_back().Load(i % 2 == 0 ? "<a>" + text + "</a>"
+                                                         : "<r><a k=\"" + text + "\">" +
+                                                               std::string(100, 'x') + "</a></r>"));
+  }
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    if (i % 2 == 0) {
+      EXPECT_EQ(documents[i].GetText("a"), std::to_string(i));
+    } else {
+      EXPECT_EQ(documents[i].GetAttribute("r/a", "k"), std::to_string(i));
+      EXPECT_EQ(documents[i].GetText("r/a"), std::string(100, 'x'));
+    }
+  }
+  XmlDocument moved;
+  moved = std::move(documents[0]);
+  EXPECT_EQ(moved.GetText("a"), "0");
 }
 
 TEST(XmlDocument, DeepAndLongDocumentsLoad) {

@@ -1,5 +1,9 @@
 #include "app/model/activity_log.h"
 
+#include <chrono>
+#include <ctime>
+#include <utility>
+
 namespace pelmora {
 
 std::string RecordTimestamp(const ClockPieces& clock) {
@@ -17,12 +21,24 @@ std::string RecordTimestamp(const ClockPieces& clock) {
   return stamp;
 }
 
-std::string RecordTimestamp() { return RecordTimestamp(CaptureClock()); }
+std::string RecordTimestamp() {
+  // A worker writes many lines a second: each thread makes the text once a second.
+  thread_local std::time_t stamped_second = -1;
+  thread_local std::string stamp;
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  if (now != stamped_second) {
+    stamp = RecordTimestamp(CaptureClock());
+    stamped_second = now;
+  }
+  return stamp;
+}
 
 std::string WorkerPrefix(int worker_number) { return "线程：" + std::to_string(worker_number); }
 
 void ActivityLog::AppendRecord(std::string_view message) {
-  AppendLine(RecordTimestamp() + std::string(message));
+  std::string line = RecordTimestamp();
+  line.append(message);
+  AppendLine(std::move(line));
 }
 
 }  // namespace pelmora

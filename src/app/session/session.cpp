@@ -1,10 +1,27 @@
 #include "app/session/session.h"
 
+#include <malloc.h>
+
+#include <mutex>
 #include <utility>
 
 #include "app/model/run_paths.h"
 
 namespace pelmora {
+namespace {
+
+// Blocks this large and larger are mapped on their own and handed back when freed. glibc raises
+// the bound after each large block it frees (a job's package rows, a long answer), up to 32 MB,
+// and the workers' arenas then keep every job's peak: ten jobs in one session grew from 17 to
+// 38 MB resident. A fixed bound keeps that flat.
+constexpr int kOwnMappingBytes = 128 * 1024;
+
+void KeepMemoryFlatAcrossJobs() {
+  static std::once_flag once;
+  std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes); });
+}
+
+}  // namespace
 
 Session::Session(std::filesystem::path run_directory, std::size_t max_kept_log_lines)
     : run_directory_(std::move(run_directory)),
@@ -13,6 +30,7 @@ Session::Session(std::filesystem::path run_directory, std::size_t max_kept_log_l
       fetcher_(services_.fetch_timeout_seconds),
       log_(max_kept_log_lines),
       downloader_(requester_, fetcher_, settings_, log_) {
+  KeepMemoryFlatAcrossJobs();
   settings_.Load(OptionsFile());
   app_state_.SetSavePath(DefaultSavePath(run_directory_));
 }

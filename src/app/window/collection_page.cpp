@@ -126,6 +126,9 @@ CollectionPage::~CollectionPage() {
   // A job or readers still at work are stopped here; their threads never wait for this one.
   job_.reset();
   collector_.reset();
+  // The view drops its selection as the children go, when this is no CollectionPage any more.
+  list_view_->selectionModel()->disconnect(this);
+  list_model_->disconnect(this);
 }
 
 void CollectionPage::BuildListCommands() {
@@ -234,17 +237,17 @@ void CollectionPage::AddToList() {
 }
 
 void CollectionPage::ChangeSavePath() {
-  const QString chosen = Dialogs::ChooseFile(
-      this, Dialogs::FileMode::kSave, QStringLiteral("通用对话框1"),
-      QString::fromUtf8(window_messages::kPackageFileFilter), QStringLiteral("csv"));
-  if (chosen.isEmpty()) return;
-  const ChosenSavePath path = ChooseSavePath(chosen.toStdString());
-  save_path_box_->setText(QString::fromStdString(path.path));
-  session_.app_state().SetSavePath(path.path, path.target);
-  if (!path.valid) {
-    Dialogs::Inform(this, QString::fromUtf8(window_messages::kNoticeTitle),
-                    QString::fromUtf8(listio_text::kBadFileName));
-  }
+  Dialogs::ChooseFile(this, Dialogs::FileMode::kSave, QStringLiteral("通用对话框1"),
+                      QString::fromUtf8(window_messages::kPackageFileFilter), QStringLiteral("csv"),
+                      [this](const QString& chosen) {
+                        const ChosenSavePath path = ChooseSavePath(chosen.toStdString());
+                        save_path_box_->setText(QString::fromStdString(path.path));
+                        session_.app_state().SetSavePath(path.path, path.target);
+                        if (!path.valid) {
+                          Dialogs::Inform(this, QString::fromUtf8(window_messages::kNoticeTitle),
+                                          QString::fromUtf8(listio_text::kBadFileName));
+                        }
+                      });
 }
 
 void CollectionPage::DeleteSelected() {
@@ -260,12 +263,14 @@ void CollectionPage::ClearList() {
 }
 
 void CollectionPage::ImportList() {
-  const QString chosen = Dialogs::ChooseFile(
-      this, Dialogs::FileMode::kOpen, QStringLiteral("通用对话框2"),
-      QString::fromUtf8(window_messages::kListFileFilter), QStringLiteral("txt"));
-  if (chosen.isEmpty()) return;
+  Dialogs::ChooseFile(this, Dialogs::FileMode::kOpen, QStringLiteral("通用对话框2"),
+                      QString::fromUtf8(window_messages::kListFileFilter), QStringLiteral("txt"),
+                      [this](const QString& chosen) { ImportFrom(chosen); });
+}
+
+void CollectionPage::ImportFrom(const QString& file) {
   const std::optional<ImportedList> imported =
-      pelmora::ImportList(session_.store(), chosen.toStdString());
+      pelmora::ImportList(session_.store(), file.toStdString());
   list_model_->Flush();
   ShowCount();
   if (!imported) {
@@ -282,11 +287,13 @@ void CollectionPage::ImportList() {
 
 void CollectionPage::ExportList() {
   if (session_.store().RowCount() == 0) return;
-  const QString chosen = Dialogs::ChooseFile(
-      this, Dialogs::FileMode::kSave, QStringLiteral("通用对话框2"),
-      QString::fromUtf8(window_messages::kListFileFilter), QStringLiteral("txt"));
-  if (chosen.isEmpty()) return;
-  if (pelmora::ExportList(session_.store(), chosen.toStdString())) {
+  Dialogs::ChooseFile(this, Dialogs::FileMode::kSave, QStringLiteral("通用对话框2"),
+                      QString::fromUtf8(window_messages::kListFileFilter), QStringLiteral("txt"),
+                      [this](const QString& chosen) { ExportTo(chosen); });
+}
+
+void CollectionPage::ExportTo(const QString& file) {
+  if (pelmora::ExportList(session_.store(), file.toStdString())) {
     Dialogs::Inform(this, window()->windowTitle(), QString::fromUtf8(listio_text::kExported));
   } else {
     Dialogs::Inform(this, QString::fromUtf8(window_messages::kNoticeTitle),
@@ -382,16 +389,17 @@ void CollectionPage::TogglePause() {
 
 void CollectionPage::Stop() {
   if (job_ == nullptr || !job_->running()) return;
-  // The workers go on while the question is open.
-  const QMessageBox::StandardButton answer =
-      Dialogs::Ask(this, QString::fromUtf8(window_messages::kStopTitle),
-                   QString::fromUtf8(window_messages::kStopQuestion),
-                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
-  if (answer == QMessageBox::Yes) {
-    job_->StopJob(true);
-  } else if (answer == QMessageBox::No) {
-    job_->StopJob(false);
-  }
+  // The workers go on while the question is open; the job may have ended by the answer.
+  Dialogs::Ask(this, QString::fromUtf8(window_messages::kStopTitle),
+               QString::fromUtf8(window_messages::kStopQuestion),
+               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
+               [this](QMessageBox::StandardButton answer) {
+                 if (answer == QMessageBox::Yes) {
+                   job_->StopJob(true);
+                 } else if (answer == QMessageBox::No) {
+                   job_->StopJob(false);
+                 }
+               });
 }
 
 void CollectionPage::OpenCompletionWindow() {
@@ -401,7 +409,7 @@ void CollectionPage::OpenCompletionWindow() {
             &CollectionPage::FailureHelpRequested);
   }
   const QString package = QString::fromStdString(session_.app_state().save_path());
-  completion_->Show(last_totals_,
+  completion_->Show(last_totals_, last_failures_,
                     package.isEmpty() ? QString() : QFileInfo(package).absolutePath());
 }
 
@@ -420,6 +428,8 @@ void CollectionPage::OnJobMessage(const QString& text) {
 void CollectionPage::OnCompletion(const JobTotals& totals) {
   list_model_->Flush();
   last_totals_ = totals;
+  // Final by now; only this thread starts the next job, which would replace it.
+  last_failures_ = job_->FailedItems();
   ShowCount();
   pms_->click();
 }
@@ -471,6 +481,8 @@ void CollectionPage::SyncSelectionToStore(const QItemSelection& selected,
 }
 
 void CollectionPage::FollowStoreSelection(int row, bool selected) {
+  // Most notices echo the user's own choice, which the view already shows.
+  if (list_view_->selectionModel()->isRowSelected(row) == selected) return;
   following_store_selection_ = true;
   list_view_->selectionModel()->select(
       list_model_->index(row, 0),

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "package/generation_job.h"
 
@@ -68,7 +69,9 @@ class CollectionPage : public QWidget {
   void DeleteSelected();
   void ClearList();
   void ImportList();
+  void ImportFrom(const QString& file);
   void ExportList();
+  void ExportTo(const QString& file);
   void OpenLink();
   void OpenSpreadsheet();
   void CopyCurrent(bool address);
@@ -96,6 +99,7 @@ class CollectionPage : public QWidget {
   std::unique_ptr<ItemCollector> collector_;
   std::unique_ptr<GenerationJob> job_;
   JobTotals last_totals_;
+  std::vector<ItemFailure> last_failures_;
 
   QLabel* address_label_ = nullptr;
   AddressBox* address_box_ = nullptr;

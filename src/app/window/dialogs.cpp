@@ -1,5 +1,6 @@
 #include "app/window/dialogs.h"
 
+#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QQueue>
@@ -25,42 +26,62 @@ Prepared& Test() {
 
 }  // namespace
 
-void Dialogs::Inform(QWidget* parent, const QString& title, const QString& text) {
+void Dialogs::Inform(QWidget* parent, const QString& title, const QString& text,
+                     std::function<void()> closed) {
   if (!Test().answers.isEmpty()) {
     Test().answers.dequeue();
     Test().shown.append({title, text, parent != nullptr && parent->isVisible()});
+    if (closed) closed();
     return;
   }
-  QMessageBox::information(parent, title, text);
+  auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  if (closed) QObject::connect(box, &QMessageBox::finished, box, [closed](int) { closed(); });
+  box->open();
 }
 
-QMessageBox::StandardButton Dialogs::Ask(QWidget* parent, const QString& title, const QString& text,
-                                         QMessageBox::StandardButtons buttons,
-                                         QMessageBox::StandardButton default_button) {
+void Dialogs::Ask(QWidget* parent, const QString& title, const QString& text,
+                  QMessageBox::StandardButtons buttons, QMessageBox::StandardButton default_button,
+                  std::function<void(QMessageBox::StandardButton)> answered) {
   if (!Test().answers.isEmpty()) {
     Test().shown.append({title, text, parent != nullptr && parent->isVisible()});
-    return Test().answers.dequeue();
+    answered(Test().answers.dequeue());
+    return;
   }
-  return QMessageBox::question(parent, title, text, buttons, default_button);
+  auto* box = new QMessageBox(QMessageBox::Question, title, text, buttons, parent);
+  box->setDefaultButton(default_button);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QMessageBox::finished, box, [box, answered](int) {
+    QAbstractButton* clicked = box->clickedButton();
+    answered(clicked == nullptr ? QMessageBox::Cancel : box->standardButton(clicked));
+  });
+  box->open();
 }
 
-QString Dialogs::ChooseFile(QWidget* parent, FileMode mode, const QString& name,
-                            const QString& filter, const QString& default_suffix) {
+void Dialogs::ChooseFile(QWidget* parent, FileMode mode, const QString& name, const QString& filter,
+                         const QString& default_suffix,
+                         std::function<void(const QString&)> chosen) {
   Test().file_dialogs.append({name, filter, default_suffix, mode == FileMode::kSave});
-  if (!Test().file_names.isEmpty()) return Test().file_names.dequeue();
-  QFileDialog dialog(parent);
-  dialog.setObjectName(name);
-  dialog.setNameFilter(filter);
-  dialog.setDefaultSuffix(default_suffix);
-  if (mode == FileMode::kSave) {
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-  } else {
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+  if (!Test().file_names.isEmpty()) {
+    const QString answer = Test().file_names.dequeue();
+    if (!answer.isEmpty()) chosen(answer);
+    return;
   }
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
+  auto* dialog = new QFileDialog(parent);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setObjectName(name);
+  dialog->setNameFilter(filter);
+  dialog->setDefaultSuffix(default_suffix);
+  if (mode == FileMode::kSave) {
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+  } else {
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+  }
+  QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                   [chosen](const QString& file) { chosen(file); });
+  dialog->open();
 }
 
 void Dialogs::OpenExternally(const QUrl& address) {

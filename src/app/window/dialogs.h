@@ -4,14 +4,17 @@
 #include <QMessageBox>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 class QWidget;
 
 namespace pelmora {
 
 // Every message box, file dialog and hand-over to the desktop ("open" of a link or a file) goes
-// through here, so a test can answer them in advance instead of running into a modal loop it
-// cannot leave, or into a browser.
+// through here, so a test can answer them in advance instead of meeting a window it cannot
+// answer, or a browser. Boxes and dialogs are opened modal to their window and return at once:
+// no nested event loop runs, and what follows the answer is handed in. A box belongs to its
+// parent, so its continuation never runs after the parent is gone.
 class Dialogs {
  public:
   struct Shown {
@@ -28,20 +31,22 @@ class Dialogs {
   // What a file dialog asks for: a file to write (that need not exist) or one to read.
   enum class FileMode { kSave, kOpen };
 
-  // A notice with one button ("提示" boxes and the like).
-  static void Inform(QWidget* parent, const QString& title, const QString& text);
-  // A question; the result is the button pressed (Cancel, or the default, when closed).
-  static QMessageBox::StandardButton Ask(QWidget* parent, const QString& title, const QString& text,
-                                         QMessageBox::StandardButtons buttons,
-                                         QMessageBox::StandardButton default_button);
-  // The chosen file, `default_suffix` added to a name without one; empty when cancelled.
-  static QString ChooseFile(QWidget* parent, FileMode mode, const QString& name,
-                            const QString& filter, const QString& default_suffix);
+  // A notice with one button ("提示" boxes and the like); `closed` runs once it is closed.
+  static void Inform(QWidget* parent, const QString& title, const QString& text,
+                     std::function<void()> closed = {});
+  // A question; `answered` gets the button pressed (Cancel when the box is closed otherwise).
+  static void Ask(QWidget* parent, const QString& title, const QString& text,
+                  QMessageBox::StandardButtons buttons, QMessageBox::StandardButton default_button,
+                  std::function<void(QMessageBox::StandardButton)> answered);
+  // `chosen` gets the file, `default_suffix` added to a name without one; a cancelled dialog
+  // calls nothing.
+  static void ChooseFile(QWidget* parent, FileMode mode, const QString& name, const QString& filter,
+                         const QString& default_suffix, std::function<void(const QString&)> chosen);
   // Hands `address` to the desktop (the browser, the spreadsheet program).
   static void OpenExternally(const QUrl& address);
 
-  // For tests: the next box is answered with `answer` (a notice takes any) without being shown;
-  // answers queue up in order.
+  // For tests: the next box is answered with `answer` (a notice takes any) without being shown,
+  // its continuation running before the call returns; answers queue up in order.
   static void SetNextAnswer(QMessageBox::StandardButton answer);
   // For tests: the next file dialog gives `name` (empty: cancelled) without being shown.
   static void SetNextFileName(const QString& name);

@@ -77,7 +77,7 @@ void ItemListModel::Flush() {
 }
 
 void ItemListModel::Apply(std::vector<ItemStoreChange> changes) {
-  const int count_before = rowCount();
+  const std::size_t count_before = rows_.size();
   for (std::size_t at = 0; at < changes.size(); ++at) {
     ItemStoreChange& change = changes[at];
     switch (change.kind) {
@@ -106,7 +106,7 @@ void ItemListModel::Apply(std::vector<ItemStoreChange> changes) {
         break;
     }
   }
-  if (rowCount() != count_before) emit RowCountChanged(rowCount());
+  if (rows_.size() != count_before) emit RowCountChanged(static_cast<int>(rows_.size()));
 }
 
 void ItemListModel::Append(int first_row, std::vector<ItemEntry> entries) {

@@ -142,7 +142,9 @@ MainWindow::MainWindow(Session& session, QWidget* parent) : QWidget(parent), ses
   connect(&working_set_timer_, &QTimer::timeout, this, [] { TrimWorkingSet(); });
 }
 
-MainWindow::~MainWindow() = default;
+// The children outlive this part of the window: the address box, losing its focus as QWidget
+// destroys it, must no longer reach slots of a MainWindow that is gone.
+MainWindow::~MainWindow() { address_box_->disconnect(this); }
 
 void MainWindow::BuildNavigationBar() {
   bar_->SetClickCallback([this](int item_number) { OnNavigationClick(item_number); });

@@ -39,6 +39,13 @@ inline constexpr char kCompletionSucceeded[] = "成功下载： ";
 inline constexpr char kCompletionFailed[] = "下载失败： ";
 inline constexpr char kWhyFailed[] = "点击查看为什么会失败！";
 inline constexpr char kOpenPackageFolder[] = "打开数据包文件夹";
+// Beside "点击查看为什么会失败！": the job's own list of what failed and why.
+inline constexpr char kFailureListButton[] = "明细";
+inline constexpr char kFailureListTip[] = "查看失败的宝贝及原因";
+inline constexpr char kFailureListTitle[] = "失败的宝贝及原因";
+inline constexpr char kFailureListTitleColumn[] = "宝贝名称";
+inline constexpr char kFailureListIdColumn[] = "宝贝ID";
+inline constexpr char kFailureListCauseColumn[] = "失败原因";
 
 inline constexpr char kListMenu[] = "列表菜单";
 inline constexpr char kMenuExport[] = "导出宝贝列表";

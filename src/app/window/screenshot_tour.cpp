@@ -1,7 +1,10 @@
 #include "app/window/screenshot_tour.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabWidget>
 #include <cstdio>
 
@@ -19,6 +22,7 @@ namespace {
 constexpr int kPollMs = 100;
 constexpr int kPagesLoadMs = 1500;  // the news and help pages arrive
 constexpr int kLimitMs = 120000;
+constexpr int kHueShift = 120;  // degrees, from the start look
 
 }  // namespace
 
@@ -49,7 +53,7 @@ void ScreenshotTour::TakePagePictures() {
     Save(window_, QStringLiteral("window-%1.png").arg(shot.name));
   }
   if (shop_address_.isEmpty()) {
-    emit Finished(true);
+    Finish(true);
     return;
   }
   Collect();
@@ -87,11 +91,25 @@ void ScreenshotTour::Generate() {
                           window_.save_path_box()->text().toLocal8Bit().constData(),
                           totals.successes, totals.total);
               std::fflush(stdout);
-              emit Finished(totals.written);
+              Finish(totals.written);
             },
             kLimitMs);
       },
       kLimitMs);
+}
+
+void ScreenshotTour::Finish(bool ok) {
+  // Last, as it changes the look of every later picture: the hue slider moved and let go.
+  if (auto* hue = window_.findChild<QSlider*>(QStringLiteral("滑块条1")); hue != nullptr) {
+    window_.ShowNavigationItem(1);
+    hue->setSliderPosition(hue->sliderPosition() + kHueShift);
+    const QPointF inside(2, 2);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, hue->mapToGlobal(inside),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(hue, &release);
+    Save(window_, QStringLiteral("window-hue-shifted.png"));
+  }
+  emit Finished(ok);
 }
 
 void ScreenshotTour::Save(QWidget& widget, const QString& name) {

@@ -31,6 +31,8 @@ class ScreenshotTour : public QObject {
   void TakePagePictures();
   void Collect();
   void Generate();
+  // With the skin's sliders on the window, a last picture after a hue change; then Finished.
+  void Finish(bool ok);
   void Save(QWidget& widget, const QString& name);
   // Runs `next` once `ready` holds, checking every 100 ms; gives up after `limit_ms`.
   void When(std::function<bool()> ready, std::function<void()> next, int limit_ms);

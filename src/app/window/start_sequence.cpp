@@ -58,9 +58,11 @@ void StartSequence::OnCredentialsLoaded(int pair_count) {
   if (pair_count <= 0) {
     const QString failure = QString::fromUtf8(kCredentialsFailed);
     splash_->SetStatus(failure);
-    Dialogs::Inform(splash_, QString::fromUtf8(kNoticeTitle), failure);
-    splash_->hide();
-    emit Finished(false);
+    // The program ends once the box is closed.
+    Dialogs::Inform(splash_, QString::fromUtf8(kNoticeTitle), failure, [this] {
+      splash_->hide();
+      emit Finished(false);
+    });
     return;
   }
   window_.ShowStartBanner();

@@ -247,13 +247,17 @@ TEST(MemoryItemStore, AMirrorOfTheNoticesMatchesTheStoreUnderWritersAndDeletes) 
       }
     });
   }
+  // The store is read before the mirror's lock is taken: observers run under the store's lock,
+  // so the other order would be the reverse of theirs.
+  const std::vector<ItemEntry> rows = store.Rows();
+  const std::vector<int> store_selected = store.SelectedRows();
   std::lock_guard lock(mirror_mutex);
-  EXPECT_EQ(mirror.rows, store.Rows());
+  EXPECT_EQ(mirror.rows, rows);
   std::vector<int> selected;
   for (std::size_t row = 0; row < mirror.selected.size(); ++row) {
     if (mirror.selected[row]) selected.push_back(static_cast<int>(row));
   }
-  EXPECT_EQ(selected, store.SelectedRows());
+  EXPECT_EQ(selected, store_selected);
 }
 
 }  // namespace
