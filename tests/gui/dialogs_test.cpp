@@ -101,10 +101,11 @@ class DialogsTest : public QObject {
   // The window-modal box or dialog that just opened.
   static QWidget* Modal() {
     QWidget* modal = nullptr;
-    QTest::qWaitFor([&modal] {
+    // A box that never came leaves null, which the caller's checks meet.
+    static_cast<void>(QTest::qWaitFor([&modal] {
       modal = QApplication::activeModalWidget();
       return modal != nullptr && modal->isVisible();
-    });
+    }));
     return modal;
   }
 
