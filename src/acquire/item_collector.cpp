@@ -147,7 +147,8 @@ void ItemCollector::EnumerateShop(const std::string& address, std::stop_token st
     return;
   }
   if (page.body.empty()) log_.AppendRecord(acquire_text::kShopAddressWrong);
-  CountResult(PageText(page.body), ShopEnumeration{host, "", 0, 0, 0}, acquire_text::kShopHasNoItems);
+  CountResult(PageText(page.body), ShopEnumeration{host, "", 0, 0, 0},
+              acquire_text::kShopHasNoItems);
 }
 
 void ItemCollector::EnumerateCategory(const std::string& address, std::stop_token stop) {
@@ -217,7 +218,7 @@ void ItemCollector::ReadPages(std::stop_token stop, Reader* self, int reader_num
     // The count of the moment, not of the claim: a press meanwhile may have restarted the
     // enumeration.
     log_.AppendRecord(acquire_text::ReadingPageLine(reader_number, claim->page,
-                                                state_.shop_enumeration().page_count));
+                                                    state_.shop_enumeration().page_count));
     if (page.read) {
       for (const ItemEntry& row : parser.Parse(PageText(page.body)).rows) AddRow(row);
     }

@@ -27,7 +27,8 @@ inline WriteResult WriteInChild(const std::function<bool()>& prepare,
   }
   if (child == 0) {
     close(pipe_ends[0]);
-    const WriteResult result = prepare() ? write() : WriteResult{false, "the child was not set up", 0};
+    const WriteResult result =
+        prepare() ? write() : WriteResult{false, "the child was not set up", 0};
     const std::string message = (result.ok ? "1" : "0") + result.reason;
     static_cast<void>(::write(pipe_ends[1], message.data(), message.size()));
     _exit(0);
