@@ -5,179 +5,33 @@
 //
 // LIST is the job's list file, TOTALS what `pelmora-cli generate` printed on stdout. A job that
 // copied nothing, or one stopped with --unwritten, must have left no package at all.
-#include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
-#include <set>
-#include <sstream>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "listio/list_file.h"
-#include "net/encoding.h"
-#include "text/pcre2_pattern.h"
+#include "package_checks.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Record = std::vector<std::string>;
-
-pelmora::Pcre2Pattern Pattern(std::string_view pattern) {
-  return pelmora::Pcre2Pattern(pattern, pelmora::PatternOptions{.ignore_case = false});
-}
-
-std::optional<std::string> ReadWhole(const fs::path& path) {
+std::optional<std::string> ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// RFC 4180 as a spreadsheet reads it: records end with CR LF outside quotes.
-std::vector<Record> CsvRecords(std::string_view text) {
-  std::vector<Record> records;
-  Record record(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c != '"') {
-        record.back() += c;
-      } else if (i + 1 < text.size() && text[i + 1] == '"') {
-        record.back() += '"';
-        ++i;
-      } else {
-        quoted = false;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      record.emplace_back();
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      records.push_back(std::move(record));
-      record = Record(1);
-      ++i;
-    } else {
-      record.back() += c;
-    }
-  }
-  if (record.size() > 1 || !record.back().empty()) records.push_back(std::move(record));
-  return records;
-}
-
-// The signatures of the pictures the sandbox serves, its raw picture of no known format included.
-bool IsPicture(const fs::path& path) {
-  const std::optional<std::string> bytes = ReadWhole(path);
-  if (!bytes) return false;
-  static constexpr std::string_view kSignatures[] = {
-      "\xFF\xD8\xFF", "\x89PNG\r\n\x1A\n", "GIF8",          "BM",
-      {"II*\0", 4},   {"MM\0*", 4},        {"\0\0\1\0", 4}, "\x12\x34PELMORA-RAW"};
-  return std::any_of(std::begin(kSignatures), std::end(kSignatures),
-                     [&](std::string_view signature) { return bytes->starts_with(signature); });
-}
-
-// The totals lines of generate: "下载总数： N" and the two after it.
-std::map<std::string, long> ReadTotals(const std::string& text) {
-  std::map<std::string, long> totals;
-  static pelmora::Pcre2Pattern line = Pattern("(下载总数|成功下载|下载失败)： (\\d+)");
-  for (const pelmora::RegexMatch& match : line.FindAll(text))
-    totals[match[1]] = std::stol(match[2]);
-  return totals;
-}
-
-std::set<std::string> ItemIds(const std::vector<pelmora::ItemEntry>& rows) {
-  std::set<std::string> ids;
-  for (const pelmora::ItemEntry& row : rows) ids.insert(row.item_id);
-  return ids;
-}
-
-class Report {
- public:
-  void Check(bool held, const std::string& what, const std::string& detail = {}) {
-    std::printf("%s %s%s%s\n", held ? "ok  " : "FAIL", what.c_str(), detail.empty() ? "" : ": ",
-                detail.c_str());
-    failed_ = failed_ || !held;
-  }
-  bool failed() const { return failed_; }
-
- private:
-  bool failed_ = false;
-};
-
-// Every picture a package row names: main and property pictures by digest in the picture field,
-// description pictures as file:// addresses, mobile pictures inside <img> elements.
-std::vector<fs::path> NamedPictures(const Record& row, std::size_t picture_field,
-                                    const fs::path& picture_folder) {
-  std::vector<fs::path> pictures;
-  static pelmora::Pcre2Pattern digest = Pattern("([0-9a-f]{32}):\\d+:\\d+:[^|]*\\|;");
-  for (const pelmora::RegexMatch& match : digest.FindAll(row[picture_field])) {
-    pictures.push_back(picture_folder / (match[1] + ".tbi"));
-  }
-  // Group 1 is never empty when it takes part, so an empty one means the <img> form matched.
-  static pelmora::Pcre2Pattern address = Pattern("file:///([^\"]+)\"|<img>(/[^<]+)</img>");
-  for (const std::string& text : row) {
-    for (const pelmora::RegexMatch& match : address.FindAll(text)) {
-      pictures.emplace_back("/" + (match[1].empty() ? match[2].substr(1) : match[1]));
-    }
-  }
-  return pictures;
-}
-
-void CheckPackage(Report& report, const fs::path& package, long succeeded,
-                  std::set<std::string>& package_ids) {
-  const std::optional<std::string> bytes = ReadWhole(package);
-  report.Check(bytes.has_value(), "the package exists", package.string());
-  if (!bytes) return;
-  const std::vector<Record> records = CsvRecords(pelmora::GbkToUtf8(*bytes));
-  report.Check(records.size() >= 3, "the package has its three header lines");
-  if (records.size() < 3) return;
-  const Record& names = records[1];
-  const auto column = [&](std::string_view name) {
-    return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
-  };
-  const std::size_t id_field = column("num_id");
-  const std::size_t picture_field = column("picture");
-  const std::size_t rows = records.size() - 3;
-  report.Check(static_cast<long>(rows) == succeeded, "one row per success",
-               std::to_string(rows) + " rows, " + std::to_string(succeeded) + " successes");
-
-  std::size_t bad_width = 0, repeated = 0, pictures = 0;
-  std::vector<std::string> not_pictures;
-  const fs::path picture_folder = package.parent_path() / package.stem();
-  for (std::size_t i = 3; i < records.size(); ++i) {
-    const Record& row = records[i];
-    if ((row.size() != 46 && row.size() != 48) || row.size() != names.size()) {
-      ++bad_width;
-      continue;
-    }
-    if (!package_ids.insert(row[id_field]).second) ++repeated;
-    for (const fs::path& picture : NamedPictures(row, picture_field, picture_folder)) {
-      ++pictures;
-      if (!IsPicture(picture)) not_pictures.push_back(picture.string());
-    }
-  }
-  report.Check(bad_width == 0, "every row has 46 or 48 fields",
-               std::to_string(bad_width) + " rows do not");
-  report.Check(repeated == 0, "every item is in the package once",
-               std::to_string(repeated) + " repeated");
-  report.Check(not_pictures.empty(), "every picture named exists and is a picture",
-               std::to_string(pictures) + " named" +
-                   (not_pictures.empty() ? "" : ", first bad: " + not_pictures.front()));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::map<std::string, std::string> options;
-  bool unwritten = false;
+  pelmora::soak::FinishedJob job;
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
     if (name == "--unwritten") {
-      unwritten = true;
+      job.unwritten = true;
     } else if (name.starts_with("--") && i + 1 < argc) {
       options[name] = argv[++i];
     } else {
@@ -187,41 +41,22 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  Report report;
   const std::optional<std::string> list = ReadWhole(options["--list"]);
-  const std::optional<std::string> totals_text = ReadWhole(options["--totals"]);
-  if (!list || !totals_text) {
+  const std::optional<std::string> totals = ReadWhole(options["--totals"]);
+  if (!list || !totals) {
     std::fprintf(stderr, "package_check: the list or the totals cannot be read\n");
     return 2;
   }
-  const std::set<std::string> list_ids = ItemIds(pelmora::ParseListFile(*list));
-  std::map<std::string, long> totals = ReadTotals(*totals_text);
-  const long total = totals["下载总数"], succeeded = totals["成功下载"],
-             failed = totals["下载失败"];
-  report.Check(totals.size() == 3, "the three totals lines were printed");
-  report.Check(
-      succeeded + failed == total, "successes + failures = total",
-      std::to_string(succeeded) + " + " + std::to_string(failed) + " vs " + std::to_string(total));
-
-  std::set<std::string> package_ids;
-  if (unwritten || succeeded == 0) {
-    report.Check(!fs::exists(options["--package"]), "no package was written");
-  } else if (options.contains("--package")) {
-    CheckPackage(report, options["--package"], succeeded, package_ids);
-  }
+  job.list_ids = pelmora::soak::ItemIds(pelmora::ParseListFile(*list));
+  job.totals_text = *totals;
+  if (options.contains("--package")) job.package = options["--package"];
   if (options.contains("--remaining")) {
     const std::optional<std::string> remaining = ReadWhole(options["--remaining"]);
-    const std::set<std::string> remaining_ids =
-        remaining ? ItemIds(pelmora::ParseListFile(*remaining)) : std::set<std::string>{};
-    std::set<std::string> both;
-    std::set_intersection(package_ids.begin(), package_ids.end(), remaining_ids.begin(),
-                          remaining_ids.end(), std::inserter(both, both.end()));
-    std::set<std::string> all = package_ids;
-    all.insert(remaining_ids.begin(), remaining_ids.end());
-    report.Check(both.empty(), "no item both in the package and left in the list",
-                 std::to_string(both.size()) + " are");
-    report.Check(all == list_ids, "every item of the list is in the package or left in it",
-                 std::to_string(all.size()) + " of " + std::to_string(list_ids.size()));
+    job.remaining_ids = remaining ? pelmora::soak::ItemIds(pelmora::ParseListFile(*remaining))
+                                  : std::set<std::string>{};
   }
+  pelmora::soak::CheckReport report;
+  pelmora::soak::CheckFinishedJob(report, job);
+  for (const std::string& line : report.lines()) std::printf("%s\n", line.c_str());
   return report.failed() ? 1 : 0;
 }
