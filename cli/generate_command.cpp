@@ -174,6 +174,11 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
       std::cerr << cli_text::kNoPackageFolder;
       return kExitFileError;
     }
+    // The package written over the list would take the user's only copy of it.
+    if (SameFile(arguments->list, chosen->path)) {
+      std::cerr << cli_text::kPackageIsList;
+      return kExitBadArguments;
+    }
     // The remaining rows written over the package would leave no package at all.
     if (arguments->remaining && SameFile(*arguments->remaining, chosen->path)) {
       std::cerr << cli_text::kRemainingIsPackage;

@@ -16,6 +16,8 @@ inline constexpr const char* kCredentialsFailed = "预定信息 加载失败，�
 inline constexpr const char* kNoRunDirectory = "pelmora-cli: the run directory cannot be created\n";
 inline constexpr const char* kNoPackageFolder =
     "pelmora-cli: the folder of the package file does not exist\n";
+inline constexpr const char* kPackageIsList =
+    "pelmora-cli: --out names the item list itself; choose another file\n";
 inline constexpr const char* kRemainingIsPackage =
     "pelmora-cli: --remaining names the package file itself; choose another file\n";
 inline constexpr const char* kFailuresClash =

@@ -87,6 +87,8 @@ const std::vector<BadInputCase>& Cases() {
          SetService(paths, "request_timeout_seconds", "99999999999999999999");
        },
        0, "文件写成功！"},
+      {"PackageIsTheList", [](Paths& paths) { paths.package = paths.list; }, 2,
+       "pelmora-cli: --out names the item list itself; choose another file"},
       {"PackageFolderIsAFile",
        [](Paths& paths) {
          WriteFile(paths.run_dir / "file", "x");
