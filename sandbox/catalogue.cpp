@@ -25,7 +25,7 @@ constexpr std::array<ShopPlan, 5> kShopPlans = {{
     {"青柠旺铺", ShopLayout::kWangpu, false, 170, 5},
     {"街角杂货", ShopLayout::kShopStreet, true, 95, 4},
     {"天青旗舰店", ShopLayout::kNewTmall, false, 310, 6},
-    {"万象百货", ShopLayout::kWangpu, true, 2050, 12},
+    {"万象百货", ShopLayout::kWangpu, true, Catalogue::kLargeShopItems, 12},
 }};
 
 constexpr std::array<const char*, 12> kAdjectives = {"2014新款", "韩版", "纯棉", "加厚",
@@ -51,12 +51,13 @@ std::string PriceText(std::uint64_t cents) {
 
 }  // namespace
 
-Catalogue::Catalogue(std::uint64_t seed) : seed_(seed) {
+Catalogue::Catalogue(std::uint64_t seed, std::size_t large_shop_items) : seed_(seed) {
   std::mt19937_64 random(seed);
   std::set<std::string> used_ids;
   std::size_t serial = 0;
   for (std::size_t s = 0; s < kShopPlans.size(); ++s) {
-    const ShopPlan& plan = kShopPlans[s];
+    ShopPlan plan = kShopPlans[s];
+    if (s + 1 == kShopPlans.size()) plan.items = large_shop_items;
     CatalogueShop shop;
     shop.name = plan.name;
     shop.layout = plan.layout;

@@ -38,10 +38,12 @@ struct CatalogueShop {
 class Catalogue {
  public:
   static constexpr std::size_t kItemsPerPage = 20;
+  static constexpr std::size_t kLargeShopItems = 2050;  // 103 result pages
   // No category: the whole shop.
   static constexpr std::size_t kWholeShop = static_cast<std::size_t>(-1);
 
-  explicit Catalogue(std::uint64_t seed);
+  // `large_shop_items`: the item count of the large shop (20 to a result page).
+  explicit Catalogue(std::uint64_t seed, std::size_t large_shop_items = kLargeShopItems);
 
   std::uint64_t Seed() const { return seed_; }
   const std::vector<CatalogueShop>& Shops() const { return shops_; }

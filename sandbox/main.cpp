@@ -12,7 +12,8 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: pelmora-sandbox [--run-dir DIR] [--port P] [--seed N] [--latency-ms MS]\n"
+    "usage: pelmora-sandbox [--run-dir DIR] [--port P] [--seed N] [--large-shop-items N]\n"
+    "                       [--latency-ms MS]\n"
     "                       [--hang-share X] [--hang-ms MS] [--reset-share X]\n"
     "                       [--truncate-share X] [--error-share X] [--picture-failure-share X]\n"
     "                       [--picture-error-share X] [--empty-answers] [--failing-key "
@@ -43,6 +44,8 @@ bool ParseArguments(int argc, char** argv, pelmora::SandboxOptions& options, std
       return false;
     } else if (flag == "--port") {
       options.port = static_cast<int>(number);
+    } else if (flag == "--large-shop-items") {
+      options.large_shop_items = static_cast<std::size_t>(number);
     } else if (flag == "--seed") {
       options.seed = static_cast<std::uint64_t>(number);
     } else if (flag == "--latency-ms") {

@@ -125,7 +125,9 @@ std::string GatewaySignature(std::string_view app_secret,
 
 struct Sandbox::State {
   explicit State(SandboxOptions given)
-      : options(std::move(given)), catalogue(options.seed), keys(MakeKeys(options.seed)) {}
+      : options(std::move(given)),
+        catalogue(options.seed, options.large_shop_items),
+        keys(MakeKeys(options.seed)) {}
 
   SandboxOptions options;
   Catalogue catalogue;

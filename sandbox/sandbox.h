@@ -40,6 +40,7 @@ struct SandboxFaults {
 
 struct SandboxOptions {
   std::uint64_t seed = 1;
+  std::size_t large_shop_items = Catalogue::kLargeShopItems;  // the last shop's item count
   // 0: every listener on an ephemeral port. Otherwise the main listener takes `port` and the
   // others the ports right after it (Tmall item pages, then one per shop, then the hostile shop).
   int port = 0;

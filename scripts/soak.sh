@@ -4,7 +4,8 @@
 #
 #   scripts/soak.sh [--seeds N] [--items N] [--stops N] [--window-runs N] [--window-stops N]
 #
-#   --seeds N  fault runs, one per sandbox seed (10): the large shop collected, then a job of
+#   --seeds N  fault runs, one per sandbox seed (10): the large shop (4000 items on 200 result
+#              pages) collected, then a job of
 #              --items items (1000, the most one job takes): the four hostile answers and the
 #              rest from the shop
 #   --stops N  jobs of 200 items stopped by Ctrl-C at a random moment (200): once (write what is
@@ -64,7 +65,7 @@ start_sandbox() {
   mkdir -p "$dir"
   "$sandbox" --run-dir "$dir" "$@" >"$dir/sandbox.txt" 2>&1 &
   sandbox_pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     grep -q '^Hostile shop:' "$dir/sandbox.txt" && break
     sleep 0.1
   done
@@ -93,8 +94,9 @@ totals() { tr '\n' ' ' <"$1" | sed -E 's/[^0-9 ]//g; s/ +/ /g; s/^ //'; }
   "total ok failed" "job s" verdict "first failed check"
 for seed in $(seq "$seeds"); do
   dir="$soak/seed-$seed"
-  start_sandbox "$dir" --seed "$seed" --hang-share 0.05 --hang-ms 2000 --reset-share 0.05 \
-    --truncate-share 0.05 --error-share 0.05 --picture-failure-share 0.05 --picture-error-share 0.05
+  start_sandbox "$dir" --seed "$seed" --large-shop-items 4000 --hang-share 0.05 --hang-ms 2000 \
+    --reset-share 0.05 --truncate-share 0.05 --error-share 0.05 --picture-failure-share 0.05 \
+    --picture-error-share 0.05
   shop=$(awk '/ items, [0-9]+ pages$/ { print $(NF-3), $1 }' "$dir/sandbox.txt" | sort -n |
     tail -1 | cut -d' ' -f2)
   host=$(awk '/credential list/ { print $3 }' "$dir/sandbox.txt" | sed 's#/provision/keys##')
