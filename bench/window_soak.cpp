@@ -41,7 +41,6 @@
 #include <mutex>
 #include <optional>
 #include <random>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -59,11 +58,15 @@
 #include "package_checks.h"
 #include "sandbox/sandbox.h"
 #include "support/temporary_folder.h"
+#include "text/pcre2_pattern.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using pelmora::ItemEntry;
+using pelmora::PatternOptions;
+using pelmora::Pcre2Pattern;
+using pelmora::RegexMatch;
 using pelmora::soak::CheckReport;
 using Clock = std::chrono::steady_clock;
 
@@ -257,12 +260,14 @@ std::size_t LargestShop(const pelmora::Sandbox& sandbox) {
 // The list rows whose "下载完成！" line the record holds: the rows a worker finished.
 std::set<std::string> FinishedIds(const std::vector<std::string>& lines,
                                   const std::vector<ItemEntry>& list) {
-  static const std::regex done("第：(\\d+)/\\d+ 个宝贝 下载完成！");
+  // PCRE2, not <regex>: GCC 12 warns inside <regex> under the sanitizers.
+  static Pcre2Pattern done("第：(\\d+)/\\d+ 个宝贝 下载完成！",
+                           PatternOptions{.ignore_case = false});
   std::set<std::string> ids;
   for (const std::string& line : lines) {
-    std::smatch match;
-    if (!std::regex_search(line, match, done)) continue;
-    const std::size_t row = std::stoul(match[1]);
+    const std::vector<RegexMatch> matches = done.FindAll(line, 1);
+    if (matches.empty()) continue;
+    const std::size_t row = std::stoul(matches.front()[1]);
     if (row >= 1 && row <= list.size()) ids.insert(list[row - 1].item_id);
   }
   return ids;
