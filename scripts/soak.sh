@@ -118,10 +118,18 @@ for seed in $(seq "$seeds"); do
   generate_status=$? generate_seconds=$((SECONDS - started))
   stop_sandbox
 
-  "$check" --list "$dir/list.txt" --totals "$dir/totals.txt" --package "$dir/package.csv" \
-    --remaining "$dir/remaining.txt" >"$dir/check.txt"
-  check_status=$?
-  first_failed=$(grep -m1 '^FAIL' "$dir/check.txt" | cut -c6-)
+  if grep -q '^预定信息 加载失败' "$dir/generate.log"; then
+    # Three faulted answers of the credential list in a row end the run before the job, as they
+    # must: then nothing may have been written.
+    [[ ! -e "$dir/package.csv" && ! -e "$dir/remaining.txt" ]] && ((generate_status == 1))
+    check_status=$?
+    first_failed="no credential list after three tries; nothing written"
+  else
+    "$check" --list "$dir/list.txt" --totals "$dir/totals.txt" --package "$dir/package.csv" \
+      --remaining "$dir/remaining.txt" >"$dir/check.txt"
+    check_status=$?
+    first_failed=$(grep -m1 '^FAIL' "$dir/check.txt" | cut -c6-)
+  fi
   ((collect_status != 0)) && first_failed="collect exited $collect_status"
   ((generate_status > 1)) && first_failed="generate exited $generate_status"
   status=$((check_status || collect_status || generate_status > 1))
