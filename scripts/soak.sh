@@ -79,10 +79,11 @@ stop_sandbox() {
   sandbox_pid=
 }
 
-# verdict NAME STATUS: counts a failed run.
-verdict() {
-  if (($2 == 0)); then echo held; else
-    echo FAILED
+# judge STATUS: sets `verdict` for the table and counts a failed run (not in a subshell, so the
+# count reaches the exit status).
+judge() {
+  if (($1 == 0)); then verdict=held; else
+    verdict=FAILED
     failures=$((failures + 1))
   fi
 }
@@ -133,8 +134,9 @@ for seed in $(seq "$seeds"); do
   ((collect_status != 0)) && first_failed="collect exited $collect_status"
   ((generate_status > 1)) && first_failed="generate exited $generate_status"
   status=$((check_status || collect_status || generate_status > 1))
+  judge "$status"
   printf '%-5s %-9s %-9s %-16s %-9s %-8s %s\n' "$seed" "$collected" "$collect_seconds" \
-    "$(totals "$dir/totals.txt")" "$generate_seconds" "$(verdict run $status)" "$first_failed"
+    "$(totals "$dir/totals.txt")" "$generate_seconds" "$verdict" "$first_failed"
 done
 
 if ((stops > 0)); then
@@ -186,8 +188,8 @@ if ((stops > 0)); then
   done
   stop_sandbox
   printf '%-8s %-6s %-7s %-6s %s\n' runs held stuck wrong verdict
-  printf '%-8s %-6s %-7s %-6s %s\n' "$stops" "$held" "$stuck" "$wrong" \
-    "$(verdict stops $((stuck + wrong)))"
+  judge $((stuck + wrong))
+  printf '%-8s %-6s %-7s %-6s %s\n' "$stops" "$held" "$stuck" "$wrong" "$verdict"
 fi
 
 # The window: the same under faults once through "添加到列表" and "生成数据包", and jobs stopped or
