@@ -7,13 +7,14 @@
 #include <string_view>
 
 #include "net/encoding.h"
+#include "support/csv_reader.h"
 #include "text/pcre2_pattern.h"
 
 namespace pelmora::soak {
 namespace {
 
 namespace fs = std::filesystem;
-using Record = std::vector<std::string>;
+using Record = testing::CsvRecord;
 
 Pcre2Pattern Pattern(std::string_view pattern) {
   return Pcre2Pattern(pattern, PatternOptions{.ignore_case = false});
@@ -23,38 +24,6 @@ std::optional<std::string> ReadWhole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// RFC 4180 as a spreadsheet reads it: records end with CR LF outside quotes.
-std::vector<Record> CsvRecords(std::string_view text) {
-  std::vector<Record> records;
-  Record record(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c != '"') {
-        record.back() += c;
-      } else if (i + 1 < text.size() && text[i + 1] == '"') {
-        record.back() += '"';
-        ++i;
-      } else {
-        quoted = false;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      record.emplace_back();
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      records.push_back(std::move(record));
-      record = Record(1);
-      ++i;
-    } else {
-      record.back() += c;
-    }
-  }
-  if (record.size() > 1 || !record.back().empty()) records.push_back(std::move(record));
-  return records;
 }
 
 // The signatures of the pictures the sandbox serves, its raw picture of no known format included.
@@ -100,7 +69,7 @@ void CheckPackage(CheckReport& report, const fs::path& package, long succeeded,
   const std::optional<std::string> bytes = ReadWhole(package);
   report.Check(bytes.has_value(), "the package exists", package.string());
   if (!bytes) return;
-  const std::vector<Record> records = CsvRecords(GbkToUtf8(*bytes));
+  const std::vector<Record> records = testing::ReadCsvRecords(GbkToUtf8(*bytes));
   report.Check(records.size() >= 3, "the package has its three header lines");
   if (records.size() < 3) return;
   const Record& names = records[1];
