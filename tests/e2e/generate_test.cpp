@@ -82,9 +82,11 @@ class GenerateTest : public ::testing::Test {
     return rows;
   }
 
+  // The arguments of a run over list_ into package_, unless `extra` names its own --out first.
   std::vector<std::string> Args(std::vector<std::string> extra) const {
-    std::vector<std::string> args = {"--run-dir",    run_dir_.string(), "generate",       "--list",
-                                     list_.string(), "--out",           package_.string()};
+    std::vector<std::string> args = {"--run-dir", run_dir_.string(), "generate", "--list",
+                                     list_.string()};
+    if (extra.empty() || extra[0] != "--out") args.insert(args.end(), {"--out", package_.string()});
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }
@@ -399,11 +401,7 @@ TEST_F(GenerateTest, FailuresNamingAnotherFileOfTheRunIsABadArgument) {
       {"--out", (folder_ / "fresh").string(), "--failures", (folder_ / "fresh.csv").string()},
   };
   for (const std::vector<std::string>& extra : cases) {
-    std::vector<std::string> args = {"--run-dir", run_dir_.string(), "generate", "--list",
-                                     list_.string()};
-    if (extra[0] != "--out") args.insert(args.end(), {"--out", package_.string()});
-    args.insert(args.end(), extra.begin(), extra.end());
-    CliProcess cli(args, folder_.path());
+    CliProcess cli(Args(extra), folder_.path());
     EXPECT_EQ(cli.Wait(), 2) << extra.back();
     EXPECT_EQ(cli.Stderr(),
               "pelmora-cli: --failures names the item list, the package file or the --remaining "
@@ -430,11 +428,7 @@ TEST_F(GenerateTest, RemainingNamingThePackageIsABadArgument) {
       {"--out", (folder_ / "fresh").string(), "--remaining", (folder_ / "fresh.csv").string()},
   };
   for (const std::vector<std::string>& extra : cases) {
-    std::vector<std::string> args = {"--run-dir", run_dir_.string(), "generate", "--list",
-                                     list_.string()};
-    if (extra[0] != "--out") args.insert(args.end(), {"--out", package_.string()});
-    args.insert(args.end(), extra.begin(), extra.end());
-    CliProcess cli(args, folder_.path());
+    CliProcess cli(Args(extra), folder_.path());
     EXPECT_EQ(cli.Wait(), 2) << extra.back();
     EXPECT_EQ(cli.Stderr(),
               "pelmora-cli: --remaining names the package file itself; choose another file\n");
