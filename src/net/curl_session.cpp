@@ -133,6 +133,42 @@ class SpareHandles {
   std::vector<CURL*> handles_;
 };
 
+// Each thread's kept handle for each kind of plain request, made on its first lease.
+class KeptHandles {
+ public:
+  struct Slot {
+    CURL* easy = nullptr;
+    bool leased = false;
+  };
+
+  static KeptHandles& Current() {
+    thread_local KeptHandles kept;
+    return kept;
+  }
+  ~KeptHandles() {
+    for (const Slot& slot : slots_) {
+      if (slot.easy != nullptr) curl_easy_cleanup(slot.easy);
+    }
+  }
+  KeptHandles(const KeptHandles&) = delete;
+  KeptHandles& operator=(const KeptHandles&) = delete;
+
+  Slot& For(PlainRequest kind) { return slots_[static_cast<std::size_t>(kind)]; }
+
+ private:
+  KeptHandles() = default;
+
+  std::array<Slot, 2> slots_;  // one for each PlainRequest
+};
+
+void SetBaseOptions(CURL* handle) {
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+}
+
 }  // namespace
 
 void EasyCleanup::operator()(CURL* easy) const { SpareHandles::Current().Give(easy); }
@@ -140,14 +176,32 @@ void EasyCleanup::operator()(CURL* easy) const { SpareHandles::Current().Give(ea
 EasyHandle NewEasy() {
   if (!InitialiseGlobal()) return nullptr;
   EasyHandle easy(SpareHandles::Current().Take());
-  if (!easy) return nullptr;
-  CURL* handle = easy.get();
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L);
-  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  if (easy) SetBaseOptions(easy.get());
   return easy;
+}
+
+KeptEasy::KeptEasy(PlainRequest kind, void (*configure)(CURL*)) {
+  if (!InitialiseGlobal()) return;
+  KeptHandles::Slot& slot = KeptHandles::Current().For(kind);
+  if (slot.leased) return;
+  if (slot.easy == nullptr) {
+    slot.easy = curl_easy_init();
+    if (slot.easy == nullptr) return;
+    SetBaseOptions(slot.easy);
+    configure(slot.easy);
+  }
+  slot.leased = true;
+  easy_ = slot.easy;
+  leased_ = &slot.leased;
+}
+
+KeptEasy::~KeptEasy() {
+  if (easy_ == nullptr) return;
+  // The request's header list and answer sink end with it.
+  curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(easy_, CURLOPT_WRITEDATA, nullptr);
+  curl_easy_setopt(easy_, CURLOPT_HEADERDATA, nullptr);
+  *leased_ = false;
 }
 
 bool AppendHeader(HeaderList& list, const std::string& line) {

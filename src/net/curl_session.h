@@ -33,6 +33,29 @@ using HeaderList = std::unique_ptr<curl_slist, HeaderListCleanup>;
 // empty when libcurl cannot be initialised.
 EasyHandle NewEasy();
 
+// The kinds of plain request, each with a handle of its own on every thread: a plain request
+// differs from the others of its kind only in its address, header lines, time-out and answer, so
+// the handle keeps the options they share from one request to the next.
+enum class PlainRequest { kRequester, kFetcher };
+
+// Leases the calling thread's handle for plain requests of `kind`; `configure` sets the options
+// they share when the handle is first made. Holds no handle (use NewEasy) when the thread's
+// handle is already leased, as by a request that started this one from its wait callback, or
+// when libcurl cannot start.
+class KeptEasy {
+ public:
+  KeptEasy(PlainRequest kind, void (*configure)(CURL*));
+  ~KeptEasy();
+  KeptEasy(const KeptEasy&) = delete;
+  KeptEasy& operator=(const KeptEasy&) = delete;
+
+  CURL* get() const { return easy_; }
+
+ private:
+  CURL* easy_ = nullptr;
+  bool* leased_ = nullptr;
+};
+
 // Appends one header line (without "\r\n"); false when memory runs out.
 bool AppendHeader(HeaderList& list, const std::string& line);
 

@@ -1,5 +1,7 @@
 #include "net/http_requester.h"
 
+#include <optional>
+
 #include "net/curl_session.h"
 
 namespace pelmora {
@@ -10,6 +12,50 @@ constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; Win32; WinHttp.WinHttpRe
 constexpr char kAcceptValue[] =
     "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
     "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*";
+
+void SetSharedOptions(CURL* handle) {
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https,file");
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_USERAGENT, kUserAgent);
+}
+
+// A GET with no body, no given cookies and no proxy or authorities of its own.
+bool IsPlain(const RequestOptions& options) {
+  return (options.method.empty() || options.method == "GET") && options.body.empty() &&
+         options.cookies.empty() && options.proxy.empty() && options.ca_file.empty();
+}
+
+void SetPlainOptions(CURL* handle) {
+  SetSharedOptions(handle);
+  curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(handle, CURLOPT_PROXY, "");
+  curl::UseSharedCookieStore(handle);
+}
+
+void SetOptions(CURL* handle, const RequestOptions& options) {
+  SetSharedOptions(handle);
+  if (!options.ca_file.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, options.ca_file.c_str());
+  const std::string method = options.method.empty() ? "GET" : options.method;
+  if (method == "GET" && options.body.empty()) {
+    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+  } else if (method == "HEAD" && options.body.empty()) {
+    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+  } else {
+    curl_easy_setopt(handle, CURLOPT_POST, 1L);
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, options.body.data());
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(options.body.size()));
+    if (method != "POST") curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+  // An empty proxy text also keeps curl from taking one from the environment.
+  curl_easy_setopt(handle, CURLOPT_PROXY, options.proxy.c_str());
+  if (!options.proxy.empty() && !options.proxy_user.empty()) {
+    curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, options.proxy_user.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, options.proxy_password.c_str());
+  }
+  // The store would add a second Cookie line beside the given one.
+  if (options.cookies.empty()) curl::UseSharedCookieStore(handle);
+}
 
 }  // namespace
 
@@ -32,41 +78,21 @@ Bytes HttpRequester::Request(const std::string& address, const RequestOptions& o
 
 FetchResult HttpRequester::Send(const std::string& address, const RequestOptions& options,
                                 std::stop_token stop, std::string* cookies_out) const {
-  curl::EasyHandle easy = curl::NewEasy();
-  if (!easy) return {};
-  CURL* handle = easy.get();
-
+  std::optional<curl::KeptEasy> kept;
+  if (IsPlain(options)) kept.emplace(curl::PlainRequest::kRequester, &SetPlainOptions);
+  curl::EasyHandle fresh;
+  CURL* handle = kept ? kept->get() : nullptr;
+  if (handle == nullptr) {
+    fresh = curl::NewEasy();
+    handle = fresh.get();
+    if (handle == nullptr) return {};
+    SetOptions(handle, options);
+  }
   const std::string url = curl::EncodeRequestTarget(address);
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https,file");
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_USERAGENT, kUserAgent);
-  if (!options.ca_file.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, options.ca_file.c_str());
-
-  const std::string method = options.method.empty() ? "GET" : options.method;
-  if (method == "GET" && options.body.empty()) {
-    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
-  } else if (method == "HEAD" && options.body.empty()) {
-    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-  } else {
-    curl_easy_setopt(handle, CURLOPT_POST, 1L);
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, options.body.data());
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(options.body.size()));
-    if (method != "POST") curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.c_str());
-  }
-
-  // An empty proxy text also keeps curl from taking one from the environment.
-  curl_easy_setopt(handle, CURLOPT_PROXY, options.proxy.c_str());
-  if (!options.proxy.empty() && !options.proxy_user.empty()) {
-    curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, options.proxy_user.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, options.proxy_password.c_str());
-  }
-
   const long phase_seconds =
       options.timeout_seconds > 0 ? options.timeout_seconds : default_timeout_seconds_;
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, phase_seconds * 1000L);
-
   const std::string& referrer = options.referrer.empty() ? address : options.referrer;
   curl::HeaderList headers;
   bool appended = curl::AppendHeader(headers, "Referrer: " + referrer) &&
@@ -79,9 +105,6 @@ FetchResult HttpRequester::Send(const std::string& address, const RequestOptions
   }
   if (!appended) return {};
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-  // The store would add a second Cookie line beside the given one.
-  if (options.cookies.empty()) curl::UseSharedCookieStore(handle);
-
   curl::ResponseSink sink;
   curl::CaptureResponse(handle, sink);
   const CURLcode code = curl::Perform(handle, stop, {}, std::chrono::seconds(phase_seconds));

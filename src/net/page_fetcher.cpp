@@ -1,6 +1,7 @@
 #include "net/page_fetcher.h"
 
 #include <charconv>
+#include <optional>
 
 #include "net/curl_session.h"
 #include "net/text.h"
@@ -37,6 +38,20 @@ bool AppendHeaderText(curl::HeaderList& list, std::string_view text) {
     start = end + 2;
   }
   return true;
+}
+
+void SetSharedOptions(CURL* handle) {
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_USERAGENT, std::string(kUserAgent).c_str());
+  // Always a direct connection, never a proxy taken from the environment.
+  curl_easy_setopt(handle, CURLOPT_PROXY, "");
+}
+
+// A GET with no given cookies and no authorities of its own.
+void SetPlainOptions(CURL* handle) {
+  SetSharedOptions(handle);
+  curl::UseSharedCookieStore(handle);
 }
 
 }  // namespace
@@ -100,30 +115,29 @@ FetchResult PageFetcher::Send(const FetchRequest& request, std::stop_token stop)
   const std::string method = request.method.empty() ? "GET" : ToUpperAscii(request.method);
   const bool post = method == "POST";
   if (!post && method != "GET") return {};
-
-  curl::EasyHandle easy = curl::NewEasy();
-  if (!easy) return {};
-  CURL* handle = easy.get();
-
+  const bool cookies_given = !Trim(request.cookies).empty();
+  std::optional<curl::KeptEasy> kept;
+  if (!post && !cookies_given && request.ca_file.empty()) {
+    kept.emplace(curl::PlainRequest::kFetcher, &SetPlainOptions);
+  }
+  curl::EasyHandle fresh;
+  CURL* handle = kept ? kept->get() : nullptr;
+  if (handle == nullptr) {
+    fresh = curl::NewEasy();
+    handle = fresh.get();
+    if (handle == nullptr) return {};
+    SetSharedOptions(handle);
+    if (!request.ca_file.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, request.ca_file.c_str());
+    if (cookies_given) curl_easy_setopt(handle, CURLOPT_COOKIE, request.cookies.c_str());
+    if (!cookies_given || request.store_cookies) curl::UseSharedCookieStore(handle);
+  }
   const FetchTarget target = SplitAddress(request.address);
   const std::string url = (target.secure ? "https://" : "http://") + target.host + ":" +
                           std::to_string(target.port) + curl::EncodeRequestTarget(target.path);
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_USERAGENT, std::string(kUserAgent).c_str());
-  if (!request.ca_file.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, request.ca_file.c_str());
-  // Always a direct connection, never a proxy taken from the environment.
-  curl_easy_setopt(handle, CURLOPT_PROXY, "");
-
   const int timeout_seconds =
       request.timeout_seconds > 0 ? request.timeout_seconds : default_timeout_seconds_;
   curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_seconds) * 1000L);
-
-  const bool cookies_given = !Trim(request.cookies).empty();
-  if (cookies_given) curl_easy_setopt(handle, CURLOPT_COOKIE, request.cookies.c_str());
-  if (!cookies_given || request.store_cookies) curl::UseSharedCookieStore(handle);
-
   curl::HeaderList headers;
   if (!AppendHeaderText(headers, HeaderText(request, post))) return {};
   if (post) {
@@ -143,7 +157,6 @@ FetchResult PageFetcher::Send(const FetchRequest& request, std::stop_token stop)
     curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
   }
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-
   curl::ResponseSink sink;
   curl::CaptureResponse(handle, sink);
   const CURLcode code = curl::Perform(handle, stop, request.on_wait);

@@ -59,6 +59,17 @@ TEST(HttpRequesterWire, SendsHeadersInOrder) {
                          "Content-Type: application/x-www-form-urlencoded\r\n"
                          "Cookie: a=1; b=2\r\nContent-Length: 3\r\n\r\nk=v"});
   }
+  {
+    // Plain GETs keep their thread's handle between requests; none of the post's settings
+    // may reach this one.
+    RequestOptions referred;
+    referred.referrer = "http://shop.example/item.htm";
+    cases.push_back({"get with a referrer after the post", referred,
+                     "GET /pic/a%20b.jpg HTTP/1.1\r\nHost: " + host + "\r\n" + kRequestHeaders +
+                         "Referrer: http://shop.example/item.htm\r\n" + kAccept +
+                         "Accept-Language: zh-cn\r\n"
+                         "Content-Type: application/x-www-form-urlencoded\r\n\r\n"});
+  }
   const HttpRequester requester(5);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -267,6 +267,20 @@ TEST_F(PageFetcherTest, StopEndsATransferInFlight) {
   EXPECT_GT(waits.load(), 0);
 }
 
+TEST_F(PageFetcherTest, FetchStartedWhileWaitingForAnotherGetsItsOwnAnswer) {
+  const PageFetcher fetcher(30);
+  std::string inner;
+  FetchRequest outer;
+  outer.address = Address("/slow");
+  outer.on_wait = [&] {
+    if (!inner.empty()) return;
+    inner = fetcher.Fetch(Address("/new"));
+    released_ = true;
+  };
+  EXPECT_EQ(fetcher.Fetch(outer), "late");
+  EXPECT_EQ(inner, "moved here") << "the waiting request's handle was lent to the new one";
+}
+
 TEST_F(PageFetcherTest, ManyThreadsFetchAtOnce) {
   const PageFetcher fetcher(30);
   std::atomic<int> whole{0};
