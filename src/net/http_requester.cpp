@@ -29,6 +29,8 @@ void SetPlainOptions(CURL* handle) {
   SetSharedOptions(handle);
   curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(handle, CURLOPT_PROXY, "");
+  // No proxy, so no exceptions to one: spares curl reading them from the environment each time.
+  curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
   curl::UseSharedCookieStore(handle);
 }
 

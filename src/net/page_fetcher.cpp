@@ -46,6 +46,8 @@ void SetSharedOptions(CURL* handle) {
   curl_easy_setopt(handle, CURLOPT_USERAGENT, std::string(kUserAgent).c_str());
   // Always a direct connection, never a proxy taken from the environment.
   curl_easy_setopt(handle, CURLOPT_PROXY, "");
+  // No proxy, so no exceptions to one: spares curl reading them from the environment each time.
+  curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
 }
 
 // A GET with no given cookies and no authorities of its own.
