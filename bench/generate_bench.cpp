@@ -7,7 +7,9 @@
 // libcurl handle (0), make 14 loopback requests per item of the sandbox's pictures, one folder and
 // 11 small files (7 in the folder all workers share, as main and property pictures are, 4 in the
 // item's folder), and nothing else. With 1 the requests go through HttpRequester, with 2 through
-// PageFetcher: the clients' own cost per request beside bare libcurl.
+// PageFetcher: the clients' own cost per request beside bare libcurl. With 3 the bare handle
+// speaks as the requester does (its agent, its five header lines with the address as referrer,
+// redirects followed, a cookie engine): the floor of what the peers are sent.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -288,6 +290,10 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* us
   return size * count;
 }
 
+constexpr char kRequesterAccept[] =
+    "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
+    "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*";
+
 void BM_WorkFloor(benchmark::State& state) {
   constexpr int kRequestsPerItem = 14;
   constexpr int kFilesPerItem = 11;
@@ -316,6 +322,12 @@ void BM_WorkFloor(benchmark::State& state) {
           CURL* easy = curl_easy_init();
           curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
           curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
+          if (state.range(0) == 3) {
+            curl_easy_setopt(easy, CURLOPT_USERAGENT,
+                             "Mozilla/4.0 (compatible; Win32; WinHttp.WinHttpRequest.5)");
+            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+          }
           for (std::size_t item = w; item < kItems; item += kWorkers) {
             const std::string item_folder = (folder.path / std::to_string(item)).string();
             ::mkdir(item_folder.c_str(), 0777);
@@ -328,9 +340,20 @@ void BM_WorkFloor(benchmark::State& state) {
               } else if (state.range(0) == 2) {
                 body = fetcher.Fetch(url);
               } else {
+                curl_slist* headers = nullptr;
+                if (state.range(0) == 3) {
+                  headers = curl_slist_append(headers, ("Referrer: " + url).c_str());
+                  headers = curl_slist_append(headers, kRequesterAccept);
+                  headers = curl_slist_append(headers, "Accept-Language: zh-cn");
+                  headers =
+                      curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+                  headers = curl_slist_append(headers, "Expect:");
+                }
+                curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
                 curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
                 curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
                 curl_easy_perform(easy);
+                curl_slist_free_all(headers);
               }
               if (r >= kFilesPerItem) continue;
               const std::string path = r < kSharedFilesPerItem
@@ -362,6 +385,7 @@ BENCHMARK(BM_WorkFloor)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
