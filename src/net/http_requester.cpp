@@ -34,6 +34,7 @@ void SetPlainOptions(CURL* handle) {
   curl::UseSharedCookieStore(handle);
 }
 
+// Everything else a request sets, on a handle just reset.
 void SetOptions(CURL* handle, const RequestOptions& options) {
   SetSharedOptions(handle);
   if (!options.ca_file.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, options.ca_file.c_str());

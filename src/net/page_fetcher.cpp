@@ -50,7 +50,7 @@ void SetSharedOptions(CURL* handle) {
   curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
 }
 
-// A GET with no given cookies and no authorities of its own.
+// What the plain requests share: GETs with no given cookies and no authorities of their own.
 void SetPlainOptions(CURL* handle) {
   SetSharedOptions(handle);
   curl::UseSharedCookieStore(handle);
