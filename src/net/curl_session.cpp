@@ -173,34 +173,33 @@ void SetBaseOptions(CURL* handle) {
 
 void EasyCleanup::operator()(CURL* easy) const { SpareHandles::Current().Give(easy); }
 
-EasyHandle NewEasy() {
-  if (!InitialiseGlobal()) return nullptr;
-  EasyHandle easy(SpareHandles::Current().Take());
-  if (easy) SetBaseOptions(easy.get());
-  return easy;
-}
-
-KeptEasy::KeptEasy(PlainRequest kind, void (*configure)(CURL*)) {
+RequestHandle::RequestHandle(PlainRequest kind, bool plain, void (*set_plain_options)(CURL*)) {
   if (!InitialiseGlobal()) return;
   KeptHandles::Slot& slot = KeptHandles::Current().For(kind);
-  if (slot.leased) return;
-  if (slot.easy == nullptr) {
+  const bool lease = plain && !slot.leased;
+  if (lease && slot.easy == nullptr) {
     slot.easy = curl_easy_init();
-    if (slot.easy == nullptr) return;
-    SetBaseOptions(slot.easy);
-    configure(slot.easy);
+    if (slot.easy != nullptr) {
+      SetBaseOptions(slot.easy);
+      set_plain_options(slot.easy);
+    }
   }
-  slot.leased = true;
-  easy_ = slot.easy;
-  leased_ = &slot.leased;
+  if (lease && slot.easy != nullptr) {
+    slot.leased = true;
+    kept_ = slot.easy;
+    leased_ = &slot.leased;
+    return;
+  }
+  reset_.reset(SpareHandles::Current().Take());
+  if (reset_) SetBaseOptions(reset_.get());
 }
 
-KeptEasy::~KeptEasy() {
-  if (easy_ == nullptr) return;
+RequestHandle::~RequestHandle() {
+  if (kept_ == nullptr) return;
   // The request's header list and answer sink end with it.
-  curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, nullptr);
-  curl_easy_setopt(easy_, CURLOPT_WRITEDATA, nullptr);
-  curl_easy_setopt(easy_, CURLOPT_HEADERDATA, nullptr);
+  curl_easy_setopt(kept_, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(kept_, CURLOPT_WRITEDATA, nullptr);
+  curl_easy_setopt(kept_, CURLOPT_HEADERDATA, nullptr);
   *leased_ = false;
 }
 

@@ -29,31 +29,32 @@ struct HeaderListCleanup {
 };
 using HeaderList = std::unique_ptr<curl_slist, HeaderListCleanup>;
 
-// An easy handle with no settings but those both clients share (no signals, paths sent as given);
-// empty when libcurl cannot be initialised.
-EasyHandle NewEasy();
-
 // The kinds of plain request, each with a handle of its own on every thread: a plain request
 // differs from the others of its kind only in its address, header lines, time-out and answer, so
 // the handle keeps the options they share from one request to the next.
 enum class PlainRequest { kRequester, kFetcher };
 
-// Leases the calling thread's handle for plain requests of `kind`; `configure` sets the options
-// they share when the handle is first made. Holds no handle (use NewEasy) when the thread's
-// handle is already leased, as by a request that started this one from its wait callback, or
-// when libcurl cannot start.
-class KeptEasy {
+// The handle one request runs on. A plain request leases its thread's kept handle for `kind`,
+// which `set_plain_options` set up when it was made. Any other request, and a plain one whose
+// kept handle is already leased (by a request that started it from its wait callback), gets a
+// reset handle with no settings but those both clients share (no signals, paths sent as given),
+// and sets up the rest itself. Empty when libcurl cannot be initialised.
+class RequestHandle {
  public:
-  KeptEasy(PlainRequest kind, void (*configure)(CURL*));
-  ~KeptEasy();
-  KeptEasy(const KeptEasy&) = delete;
-  KeptEasy& operator=(const KeptEasy&) = delete;
+  RequestHandle(PlainRequest kind, bool plain, void (*set_plain_options)(CURL*));
+  ~RequestHandle();
+  RequestHandle(const RequestHandle&) = delete;
+  RequestHandle& operator=(const RequestHandle&) = delete;
 
-  CURL* get() const { return easy_; }
+  CURL* get() const { return kept_ != nullptr ? kept_ : reset_.get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  // True for a reset handle, which the request sets up in full.
+  bool reset() const { return reset_ != nullptr; }
 
  private:
-  CURL* easy_ = nullptr;
+  CURL* kept_ = nullptr;
   bool* leased_ = nullptr;
+  EasyHandle reset_;
 };
 
 // Appends one header line (without "\r\n"); false when memory runs out.

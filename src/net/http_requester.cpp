@@ -1,7 +1,5 @@
 #include "net/http_requester.h"
 
-#include <optional>
-
 #include "net/curl_session.h"
 
 namespace pelmora {
@@ -81,16 +79,11 @@ Bytes HttpRequester::Request(const std::string& address, const RequestOptions& o
 
 FetchResult HttpRequester::Send(const std::string& address, const RequestOptions& options,
                                 std::stop_token stop, std::string* cookies_out) const {
-  std::optional<curl::KeptEasy> kept;
-  if (IsPlain(options)) kept.emplace(curl::PlainRequest::kRequester, &SetPlainOptions);
-  curl::EasyHandle fresh;
-  CURL* handle = kept ? kept->get() : nullptr;
-  if (handle == nullptr) {
-    fresh = curl::NewEasy();
-    handle = fresh.get();
-    if (handle == nullptr) return {};
-    SetOptions(handle, options);
-  }
+  const curl::RequestHandle request(curl::PlainRequest::kRequester, IsPlain(options),
+                                    &SetPlainOptions);
+  if (!request) return {};
+  CURL* const handle = request.get();
+  if (request.reset()) SetOptions(handle, options);
   const std::string url = curl::EncodeRequestTarget(address);
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
   const long phase_seconds =

@@ -1,7 +1,6 @@
 #include "net/page_fetcher.h"
 
 #include <charconv>
-#include <optional>
 
 #include "net/curl_session.h"
 #include "net/text.h"
@@ -118,16 +117,12 @@ FetchResult PageFetcher::Send(const FetchRequest& request, std::stop_token stop)
   const bool post = method == "POST";
   if (!post && method != "GET") return {};
   const bool cookies_given = !Trim(request.cookies).empty();
-  std::optional<curl::KeptEasy> kept;
-  if (!post && !cookies_given && request.ca_file.empty()) {
-    kept.emplace(curl::PlainRequest::kFetcher, &SetPlainOptions);
-  }
-  curl::EasyHandle fresh;
-  CURL* handle = kept ? kept->get() : nullptr;
-  if (handle == nullptr) {
-    fresh = curl::NewEasy();
-    handle = fresh.get();
-    if (handle == nullptr) return {};
+  const curl::RequestHandle easy(curl::PlainRequest::kFetcher,
+                                 !post && !cookies_given && request.ca_file.empty(),
+                                 &SetPlainOptions);
+  if (!easy) return {};
+  CURL* const handle = easy.get();
+  if (easy.reset()) {
     SetSharedOptions(handle);
     if (!request.ca_file.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, request.ca_file.c_str());
     if (cookies_given) curl_easy_setopt(handle, CURLOPT_COOKIE, request.cookies.c_str());
