@@ -223,6 +223,7 @@ void ItemCollector::ReadPages(std::stop_token stop, Reader* self, int reader_num
       for (const ItemEntry& row : parser.Parse(PageText(page.body)).rows) AddRow(row);
     }
     ++pages_read_;
+    std::lock_guard count_line(count_line_mutex_);
     log_.AppendRecord(page.read ? acquire_text::PageReadLine(reader_number, store_.RowCount())
                                 : acquire_text::PageNotReadLine(reader_number, claim->page));
     if (state_.AllPagesClaimed()) {

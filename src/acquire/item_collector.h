@@ -95,6 +95,9 @@ class ItemCollector {
   std::atomic<int> pages_read_ = 0;
   std::atomic<int> page_count_ = 0;
   std::atomic<int> items_found_ = 0;
+  // Held from reading the list's row count to recording it, so the readers' count lines are
+  // recorded in the order of their counts and the last one gives the total.
+  std::mutex count_line_mutex_;
 
   mutable std::mutex mutex_;
   std::condition_variable_any changed_;
