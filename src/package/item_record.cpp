@@ -194,8 +194,11 @@ ItemRecord BuildItemRecord(const ItemProgress& progress, const std::string& item
   record.item_id = item_id;
 
   log.AppendRecord(ProgressLine(progress, package_text::kBasicStart, package_text::kBasicStartEnd));
-  // One reading of the replacements serves the title and both descriptions.
-  const std::array<Replacement, 3> replacements = settings.Controls().replacements;
+  // One reading of the options serves the whole item: its title and descriptions get the same
+  // replacements, and its SKUs and its own price are adjusted alike, even when the options change
+  // meanwhile.
+  const SettingsControls controls = settings.Controls();
+  const std::array<Replacement, 3>& replacements = controls.replacements;
   record.title = ApplyReplacements(CleanTitle(reader.Field("title")), replacements);
   record.cid = reader.Field("cid");
   record.seller_cids = reader.Field("seller_cids");
@@ -209,8 +212,7 @@ ItemRecord BuildItemRecord(const ItemProgress& progress, const std::string& item
   record.food_security = JoinFoodSecurity(reader);
 
   record.valid_thru = reader.Field("valid_thru");
-  record.freight_payer =
-      MapFreightPayer(reader.Field("freight_payer"), settings.Controls().package_4x);
+  record.freight_payer = MapFreightPayer(reader.Field("freight_payer"), controls.package_4x);
   record.ems_fee = reader.Field("ems_fee");
   record.express_fee = reader.Field("express_fee");
   record.post_fee = reader.Field("post_fee");
@@ -221,9 +223,6 @@ ItemRecord BuildItemRecord(const ItemProgress& progress, const std::string& item
   record.approve_status = MapApproveStatus(reader.Field("approve_status"));
   record.has_warranty = reader.Field("has_warranty") == "true" ? "1" : "0";
 
-  // One reading of the price and stock options serves the whole item, so its SKUs and its own
-  // price are adjusted alike even when the options change meanwhile.
-  const SettingsControls controls = settings.Controls();
   record.skus = BuildSkus(reader, controls);
   if (controls.price_adjust) record.price = AdjustedPrice(record.price, controls);
 
