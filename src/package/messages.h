@@ -105,7 +105,6 @@ inline std::string ListFinished(const ItemProgress& progress, const char* kind) 
 
 // The generation job's messages, captions and record lines.
 
-inline constexpr const char* kMessageTitle = "提示";
 inline constexpr const char* kEmptySavePath = "请检查保存的文件名是否正确！";
 inline constexpr const char* kTooManyRows =
     "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！";
@@ -124,7 +123,6 @@ inline std::string PictureFolderRefusal(const std::string& folder) {
 inline constexpr const char* kPauseCaption = "暂停";
 inline constexpr const char* kResumeCaption = "继续";
 
-inline constexpr const char* kCompletionTitle = "复制完成！";
 inline constexpr const char* kTotalLabel = "下载总数： ";
 inline constexpr const char* kSuccessLabel = "成功下载： ";
 inline constexpr const char* kFailureLabel = "下载失败： ";

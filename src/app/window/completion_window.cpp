@@ -8,6 +8,7 @@
 #include "app/window/failure_list_window.h"
 #include "app/window/messages.h"
 #include "package/generation_job.h"
+#include "package/messages.h"
 
 namespace pelmora {
 namespace {
@@ -60,9 +61,11 @@ FailureListWindow* CompletionWindow::failure_list() const { return failure_list_
 void CompletionWindow::Show(const JobTotals& totals, const std::vector<ItemFailure>& failed_items,
                             const QString& package_folder) {
   using namespace window_messages;
-  total_->setText(QString::fromUtf8(kCompletionTotal) + QString::number(totals.total));
-  successes_->setText(QString::fromUtf8(kCompletionSucceeded) + QString::number(totals.successes));
-  failures_->setText(QString::fromUtf8(kCompletionFailed) + QString::number(totals.failures));
+  total_->setText(QString::fromUtf8(package_text::kTotalLabel) + QString::number(totals.total));
+  successes_->setText(QString::fromUtf8(package_text::kSuccessLabel) +
+                      QString::number(totals.successes));
+  failures_->setText(QString::fromUtf8(package_text::kFailureLabel) +
+                     QString::number(totals.failures));
   for (QLabel* label : {total_, successes_, failures_}) label->setAccessibleName(label->text());
   why_failed_->setVisible(totals.failures != 0);
   failed_items_ = failed_items;

@@ -34,9 +34,6 @@ inline constexpr char kStopQuestion[] =
 
 inline constexpr char kCompletionTitle[] = "复制完成！";
 inline constexpr char kCompletionDone[] = "复制已经完成：";
-inline constexpr char kCompletionTotal[] = "下载总数： ";
-inline constexpr char kCompletionSucceeded[] = "成功下载： ";
-inline constexpr char kCompletionFailed[] = "下载失败： ";
 inline constexpr char kWhyFailed[] = "点击查看为什么会失败！";
 inline constexpr char kOpenPackageFolder[] = "打开数据包文件夹";
 // Beside "点击查看为什么会失败！": the job's own list of what failed and why.
