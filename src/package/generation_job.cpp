@@ -60,7 +60,7 @@ bool GenerationJob::StartJob() {
   // Every item's main pictures go into the picture folder, so a job without one would write a
   // package naming pictures that are not there.
   const SaveTarget target = app_state_.save_target();
-  const std::filesystem::path picture_folder = target.save_folder + target.save_base_name;
+  const std::filesystem::path picture_folder = target.picture_folder();
   std::error_code error;
   const bool picture_folder_created = std::filesystem::create_directory(picture_folder, error);
   if (!std::filesystem::is_directory(picture_folder, error)) {
@@ -299,7 +299,7 @@ void GenerationJob::WriteAndConclude() {
     std::lock_guard lock(mutex_);
     rows = rows_;
     save_path = save_path_;
-    picture_folder = save_target_.save_folder + save_target_.save_base_name;
+    picture_folder = save_target_.picture_folder();
     picture_folder_created = picture_folder_created_;
     totals = {total_, successes_, failures_, false};
   }

@@ -73,7 +73,7 @@ std::string ItemFolderName(std::string_view title) {
 }
 
 std::string PictureFolder(const SaveTarget& target) {
-  std::string folder = target.save_folder + target.save_base_name;
+  std::string folder = target.picture_folder();
   if (!folder.empty() && folder.front() == '/') return folder;
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(folder, error);

@@ -7,11 +7,12 @@
 
 namespace pelmora {
 
-// Where the package goes: the file is the save path itself; the picture folder is
-// save_folder + save_base_name.
+// Where the package goes: the file is the save path itself, the pictures go into picture_folder().
 struct SaveTarget {
   std::string save_folder;     // up to and including the last "/"
   std::string save_base_name;  // the rest, cut before its first "."
+
+  std::string picture_folder() const { return save_folder + save_base_name; }
 
   friend bool operator==(const SaveTarget&, const SaveTarget&) = default;
 };
