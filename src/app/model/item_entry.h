@@ -17,4 +17,19 @@ struct ItemEntry {
 // The list's columns in display order.
 enum class ItemColumn { kTitle = 0, kPrice = 1, kPageAddress = 2, kItemId = 3 };
 
+// The field of `entry` shown in `column`.
+inline const std::string& ItemField(const ItemEntry& entry, ItemColumn column) {
+  switch (column) {
+    case ItemColumn::kTitle:
+      return entry.title;
+    case ItemColumn::kPrice:
+      return entry.price;
+    case ItemColumn::kPageAddress:
+      return entry.page_address;
+    case ItemColumn::kItemId:
+      break;
+  }
+  return entry.item_id;
+}
+
 }  // namespace pelmora

@@ -63,18 +63,7 @@ int MemoryItemStore::RowCount() const {
 std::string MemoryItemStore::Cell(int row, ItemColumn column) const {
   std::lock_guard lock(mutex_);
   if (!IsRow(row)) return {};
-  const ItemEntry& entry = rows_[row].entry;
-  switch (column) {
-    case ItemColumn::kTitle:
-      return entry.title;
-    case ItemColumn::kPrice:
-      return entry.price;
-    case ItemColumn::kPageAddress:
-      return entry.page_address;
-    case ItemColumn::kItemId:
-      return entry.item_id;
-  }
-  return {};
+  return ItemField(rows_[row].entry, column);
 }
 
 ItemEntry MemoryItemStore::Row(int row) const {

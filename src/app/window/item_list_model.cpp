@@ -9,20 +9,6 @@ namespace {
 
 constexpr std::array<const char*, 4> kHeaders = {"名称", "价格", "宝贝地址", "ID"};
 
-const std::string& Field(const ItemEntry& entry, int column) {
-  switch (static_cast<ItemColumn>(column)) {
-    case ItemColumn::kTitle:
-      return entry.title;
-    case ItemColumn::kPrice:
-      return entry.price;
-    case ItemColumn::kPageAddress:
-      return entry.page_address;
-    case ItemColumn::kItemId:
-      break;
-  }
-  return entry.item_id;
-}
-
 }  // namespace
 
 ItemListModel::ItemListModel(ItemStore& store, QObject* parent) : QAbstractTableModel(parent) {
@@ -50,8 +36,8 @@ int ItemListModel::columnCount(const QModelIndex& parent) const {
 QVariant ItemListModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
-  return QString::fromStdString(
-      Field(rows_[static_cast<std::size_t>(index.row())], index.column()));
+  return QString::fromStdString(ItemField(rows_[static_cast<std::size_t>(index.row())],
+                                          static_cast<ItemColumn>(index.column())));
 }
 
 QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int role) const {
