@@ -73,7 +73,6 @@ class Session {
   MemoryItemStore store_;
   MemoryActivityLog log_;
   AppState app_state_;
-  // One downloader for every job of the session, so no job reuses a picture name of another.
   const PictureDownloader downloader_;
 
   mutable std::mutex client_mutex_;
