@@ -420,6 +420,11 @@ void CollectCookies(std::string_view headers, std::string& collected) {
   }
 }
 
+void UseDirectConnection(CURL* easy) {
+  curl_easy_setopt(easy, CURLOPT_PROXY, "");
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+}
+
 void UseSharedCookieStore(CURL* easy) {
   static CookieStore store;
   if (store.share() == nullptr) return;

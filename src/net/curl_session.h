@@ -91,6 +91,10 @@ std::string EncodeRequestTarget(std::string_view text);
 // Appends the cookies of the Set-Cookie lines in `headers` to `collected`, "; " between them.
 void CollectCookies(std::string_view headers, std::string& collected);
 
+// No proxy, not even one named in the environment; and so no exceptions to one either, which
+// spares curl reading them from the environment on every request.
+void UseDirectConnection(CURL* easy);
+
 // Attaches the handle to the one process-wide, in-memory cookie store, as a browser keeps its
 // cookies: the cookies an answer sets are kept (within one call's redirects too) and sent on
 // later requests that they match, from any thread.

@@ -26,9 +26,7 @@ bool IsPlain(const RequestOptions& options) {
 void SetPlainOptions(CURL* handle) {
   SetSharedOptions(handle);
   curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(handle, CURLOPT_PROXY, "");
-  // No proxy, so no exceptions to one: spares curl reading them from the environment each time.
-  curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
+  curl::UseDirectConnection(handle);
   curl::UseSharedCookieStore(handle);
 }
 

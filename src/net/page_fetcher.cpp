@@ -43,10 +43,7 @@ void SetSharedOptions(CURL* handle) {
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(handle, CURLOPT_USERAGENT, std::string(kUserAgent).c_str());
-  // Always a direct connection, never a proxy taken from the environment.
-  curl_easy_setopt(handle, CURLOPT_PROXY, "");
-  // No proxy, so no exceptions to one: spares curl reading them from the environment each time.
-  curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
+  curl::UseDirectConnection(handle);  // always, never a proxy from the environment
 }
 
 // What the plain requests share: GETs with no given cookies and no authorities of their own.
