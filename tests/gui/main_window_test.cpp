@@ -142,6 +142,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(dialog->windowTitle(), QString("退出程序？"));
     QCOMPARE(dialog->size(), QSize(273, 163));
     QVERIFY(dialog->isModal());
+    QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
     QVERIFY(dialog->findChild<QAbstractButton*>("图形按钮1") != nullptr);
     QCOMPARE(dialog->findChild<QLabel*>("标签1")->text(), QString("你是否确定退出程序！"));
     QTest::mouseClick(dialog->findChild<QPushButton*>("取 消"), Qt::LeftButton);

@@ -14,7 +14,6 @@ ExitDialog::ExitDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("退出窗口"));
   setWindowTitle(QString::fromUtf8(kExitTitle));
   setFixedSize(273, 163);
-  setModal(true);
 
   auto* icon = new QToolButton(this);
   icon->setObjectName(QStringLiteral("图形按钮1"));

@@ -269,13 +269,14 @@ void MainWindow::OpenExitConfirmation() {
   }
   exit_dialog_ = new ExitDialog(this);
   exit_dialog_->setAttribute(Qt::WA_DeleteOnClose);
-  // Opened from the tray the window may be hidden: the confirmation must still hold off input.
+  // Opened from the tray the window may be hidden: the confirmation must still hold off input
+  // everywhere. Shown, not opened: open() would make it modal to its parent window only.
   exit_dialog_->setWindowModality(Qt::ApplicationModal);
   connect(exit_dialog_, &QDialog::accepted, this, [this] {
     exiting_ = true;
     emit ExitRequested();
   });
-  exit_dialog_->open();
+  exit_dialog_->show();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
