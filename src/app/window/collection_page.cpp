@@ -253,13 +253,11 @@ void CollectionPage::ChangeSavePath() {
 void CollectionPage::DeleteSelected() {
   session_.store().DeleteSelectedRows();
   list_model_->Flush();
-  ShowCount();
 }
 
 void CollectionPage::ClearList() {
   session_.store().Clear();
   list_model_->Flush();
-  ShowCount();
 }
 
 void CollectionPage::ImportList() {
@@ -272,7 +270,6 @@ void CollectionPage::ImportFrom(const QString& file) {
   const std::optional<ImportedList> imported =
       pelmora::ImportList(session_.store(), file.toStdString());
   list_model_->Flush();
-  ShowCount();
   if (!imported) {
     Dialogs::Inform(this, QString::fromUtf8(window_messages::kNoticeTitle),
                     QString::fromUtf8(listio_text::kImportFailed));
@@ -377,7 +374,6 @@ void CollectionPage::Generate() {
     OnJobProgress({.done = 0, .failures = 0, .total = job_->Totals().total});
   }
   list_model_->Flush();
-  ShowCount();
 }
 
 void CollectionPage::TogglePause() {
@@ -418,7 +414,6 @@ void CollectionPage::OnRunningChanged(bool running) {
   // takes clicks again.
   list_model_->Flush();
   SetRunningState(running);
-  ShowCount();
 }
 
 void CollectionPage::OnJobMessage(const QString& text) {
@@ -430,7 +425,6 @@ void CollectionPage::OnCompletion(const JobTotals& totals) {
   last_totals_ = totals;
   // Final by now; only this thread starts the next job, which would replace it.
   last_failures_ = job_->FailedItems();
-  ShowCount();
   pms_->click();
 }
 

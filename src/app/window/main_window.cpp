@@ -39,25 +39,21 @@ struct NavigationItem {
   const char* banner_text;
   const char* address_label;
   int page;
-  const char* placeholder;
   CollectionMode mode;
 };
 
 constexpr std::array<NavigationItem, 7> kItems = {{
-    {"开始页面", "", nullptr, MainWindow::kStartPage, nullptr, CollectionMode::kNone},
+    {"开始页面", "", nullptr, MainWindow::kStartPage, CollectionMode::kNone},
     {"单个采集", "【单个模式】 就是指定采集一个点宝贝 输入该宝贝地址即可进行采集 可以添加多个",
-     "宝贝地址：", MainWindow::kCollectionPage, window_messages::kItemPlaceholder,
-     CollectionMode::kSingleItem},
+     "宝贝地址：", MainWindow::kCollectionPage, CollectionMode::kSingleItem},
     {"列表采集", "【列表模式】 就是仅仅采集某个店铺的一个分类 输入分类的网页地址即可进行采集",
-     "列表地址：", MainWindow::kCollectionPage, window_messages::kListPlaceholder,
-     CollectionMode::kList},
+     "列表地址：", MainWindow::kCollectionPage, CollectionMode::kList},
     {"店铺采集", "【店铺模式】 就是采集整个店铺的所有宝贝 只需输入店铺的首页地址即可进行采集",
-     "店铺地址：", MainWindow::kCollectionPage, window_messages::kShopPlaceholder,
-     CollectionMode::kShop},
-    {"下载配置", "可以对采集的一些信息进行设置", nullptr, MainWindow::kConfigPage, nullptr,
+     "店铺地址：", MainWindow::kCollectionPage, CollectionMode::kShop},
+    {"下载配置", "可以对采集的一些信息进行设置", nullptr, MainWindow::kConfigPage,
      CollectionMode::kNone},
-    {"使用帮助", "", nullptr, MainWindow::kHelpPage, nullptr, CollectionMode::kNone},
-    {"退出系统", nullptr, nullptr, -1, nullptr, CollectionMode::kNone},
+    {"使用帮助", "", nullptr, MainWindow::kHelpPage, CollectionMode::kNone},
+    {"退出系统", nullptr, nullptr, -1, CollectionMode::kNone},
 }};
 
 QString PlaceholderOf(CollectionMode mode) {
@@ -238,7 +234,7 @@ void MainWindow::OnNavigationClick(int item_number) {
     address_label_->setText(QString::fromUtf8(item.address_label));
     address_label_->setAccessibleName(address_label_->text());
     if (session_.app_state().collection_mode() != item.mode) {
-      address_box_->setText(QString::fromUtf8(item.placeholder));
+      address_box_->setText(PlaceholderOf(item.mode));
     }
     session_.app_state().SetCollectionMode(item.mode);
   }
