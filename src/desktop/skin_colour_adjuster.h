@@ -23,10 +23,6 @@ class SkinColourAdjuster {
 
   void Released(SkinColourComponent component, int position);
 
-  int hue() const { return hue_; }
-  int saturation() const { return saturation_; }
-  int brightness() const { return brightness_; }
-
  private:
   Adjust adjust_;
   int hue_ = 0;

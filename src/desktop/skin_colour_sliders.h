@@ -23,7 +23,6 @@ class SkinColourSliders : public QObject {
   SkinColourSliders(QWidget* parent, Skin& skin);
 
   QSlider* slider(SkinColourComponent component) const;
-  const SkinColourAdjuster& adjuster() const { return adjuster_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

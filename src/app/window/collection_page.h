@@ -50,7 +50,6 @@ class CollectionPage : public QWidget {
   ItemListModel* list_model() const { return list_model_; }
   RecordModel* record_model() const { return record_model_; }
   QMenu* list_menu() const { return list_menu_; }
-  QProgressBar* progress_bar() const { return progress_; }
   // Null until "pms" first opened it.
   CompletionWindow* completion_window() const;
   GenerationJob* job() const { return job_.get(); }

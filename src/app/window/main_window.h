@@ -58,8 +58,6 @@ class MainWindow : public QWidget {
   CollectionPage* collection_page() const { return collection_page_; }
   AddressBox* address_box() const { return address_box_; }
   QLineEdit* save_path_box() const;
-  ConfigPage* config_page() const { return config_page_; }
-  WebBox* news_box() const { return news_box_; }
   WebBox* help_box() const { return help_box_; }
   TrayIcon* tray_icon() const { return tray_; }
   ExitDialog* exit_confirmation() const { return exit_dialog_; }
