@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -293,6 +294,8 @@ class ListCommandsTest : public QObject {
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
     ticker.start(5);
+    QElapsedTimer running;
+    running.start();
     std::vector<std::jthread> writers;
     for (int writer = 0; writer < kWriters; ++writer) {
       writers.emplace_back([this, writer] {
@@ -305,7 +308,10 @@ class ListCommandsTest : public QObject {
     }
     QTRY_COMPARE_WITH_TIMEOUT(page_->list_model()->rowCount(), kWriters * kRowsEach, 30000);
     writers.clear();
-    QVERIFY(ticks > 0);
+    // A loop blocked throughout would tick once at the end (Qt folds missed timer events); one
+    // tick per 100 ms on average leaves room for slow builds.
+    QVERIFY2(ticks >= running.elapsed() / 100,
+             qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(running.elapsed())));
     QCOMPARE(Find<QLabel>("透明标签4")->text(), QString("10000"));
     view_->scrollToBottom();
     QTRY_VERIFY(view_->viewport()->rect().intersects(

@@ -70,6 +70,7 @@ class WebBoxTest : public QObject {
     box.Load(QUrl(QString::fromStdString(running_->Address("/missing.htm"))));
     QTRY_COMPARE(loaded.count(), 1);
     QCOMPARE(loaded.at(0).at(0).toBool(), false);
+    QVERIFY(box.toPlainText().isEmpty());
   }
 
   void theHelpPageDefaultsToTheShippedDocument() {

@@ -327,6 +327,7 @@ TEST(WritePackageTest, UnwritableTargetsGiveFalseWithAReason) {
     const WriteResult result = WritePackage("|*|row|*|\r\n", PackageFormat::k5x, target);
     EXPECT_FALSE(result) << target;
     EXPECT_FALSE(result.reason.empty()) << target;
+    EXPECT_FALSE(WritePackage("", PackageFormat::k4x, target)) << target;
   }
   EXPECT_TRUE(std::filesystem::is_directory(folder / "a folder"));
   EXPECT_EQ(ReadFile(folder / "a folder" / "kept.txt"), "kept");
