@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "net/encoding.h"
+#include "sandbox/pictures.h"
 #include "support/csv_reader.h"
 #include "text/pcre2_pattern.h"
 
@@ -26,10 +27,11 @@ std::optional<std::string> ReadWhole(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The signatures of the pictures the sandbox serves, its raw picture of no known format included.
+// The signatures of the pictures the sandbox serves, its raw picture of no known format included;
+// not its placeholder for a missing picture, which a package must never name.
 bool IsPicture(const fs::path& path) {
   const std::optional<std::string> bytes = ReadWhole(path);
-  if (!bytes) return false;
+  if (!bytes || *bytes == PlaceholderGif()) return false;
   static constexpr std::string_view kSignatures[] = {
       "\xFF\xD8\xFF", "\x89PNG\r\n\x1A\n", "GIF8",          "BM",
       {"II*\0", 4},   {"MM\0*", 4},        {"\0\0\1\0", 4}, "\x12\x34PELMORA-RAW"};
@@ -69,7 +71,12 @@ void CheckPackage(CheckReport& report, const fs::path& package, long succeeded,
   const std::optional<std::string> bytes = ReadWhole(package);
   report.Check(bytes.has_value(), "the package exists", package.string());
   if (!bytes) return;
-  const std::vector<Record> records = testing::ReadCsvRecords(GbkToUtf8(*bytes));
+  std::string first_fault;
+  const std::vector<Record> records =
+      testing::ReadCsvRecords(GbkToUtf8(*bytes), [&](std::string_view what, std::size_t at) {
+        if (first_fault.empty()) first_fault = std::string(what) + " at " + std::to_string(at);
+      });
+  report.Check(first_fault.empty(), "the package reads as CSV", first_fault);
   report.Check(records.size() >= 3, "the package has its three header lines");
   if (records.size() < 3) return;
   const Record& names = records[1];
@@ -78,6 +85,9 @@ void CheckPackage(CheckReport& report, const fs::path& package, long succeeded,
   };
   const std::size_t id_field = column("num_id");
   const std::size_t picture_field = column("picture");
+  report.Check(id_field < names.size() && picture_field < names.size(),
+               "the field names hold num_id and picture");
+  if (id_field >= names.size() || picture_field >= names.size()) return;
   const std::size_t rows = records.size() - 3;
   report.Check(static_cast<long>(rows) == succeeded, "one row per success",
                std::to_string(rows) + " rows, " + std::to_string(succeeded) + " successes");
