@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -315,6 +316,8 @@ void BM_WorkFloor(benchmark::State& state) {
     const HttpRequester requester;
     const PageFetcher fetcher;
     const auto [user_start, system_start] = CpuSeconds();
+    // A floor of failed requests would be far too low: each one counts, and any spoils the run.
+    std::atomic<int> failures = 0;
     {
       std::vector<std::jthread> workers;
       for (int w = 0; w < kWorkers; ++w) {
@@ -355,6 +358,7 @@ void BM_WorkFloor(benchmark::State& state) {
                 curl_easy_perform(easy);
                 curl_slist_free_all(headers);
               }
+              if (body.empty()) ++failures;
               if (r >= kFilesPerItem) continue;
               const std::string path = r < kSharedFilesPerItem
                                            ? shared_folder + "/" + std::to_string(item) + "-" +
@@ -362,7 +366,7 @@ void BM_WorkFloor(benchmark::State& state) {
                                            : item_folder + "/" + std::to_string(r) + ".jpg";
               const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
               if (file < 0) continue;
-              if (::write(file, body.data(), body.size()) < 0) state.SkipWithError("write");
+              if (::write(file, body.data(), body.size()) < 0) ++failures;
               ::close(file);
             }
           }
@@ -371,6 +375,10 @@ void BM_WorkFloor(benchmark::State& state) {
       }
     }
     const auto [user_end, system_end] = CpuSeconds();
+    if (failures > 0) {
+      state.SkipWithError((std::to_string(failures) + " requests or writes failed").c_str());
+      return;
+    }
     cpu_seconds += user_end - user_start + system_end - system_start;
     user_total += user_end - user_start;
   }
