@@ -42,11 +42,21 @@ class CliProcess {
     EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
   }
+  // A test that failed before waiting leaves no program running behind it.
+  ~CliProcess() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  CliProcess(const CliProcess&) = delete;
+  CliProcess& operator=(const CliProcess&) = delete;
 
   // The exit code; -1 when the program did not exit normally.
   int Wait() {
     int status = 0;
-    if (waitpid(pid_, &status, 0) != pid_) return -1;
+    const bool reaped = waitpid(pid_, &status, 0) == pid_;
+    pid_ = -1;
+    if (!reaped) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   void Interrupt() const { kill(pid_, SIGINT); }
