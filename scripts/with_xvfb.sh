@@ -7,7 +7,7 @@ if [[ "${1:-}" == "--tray-host" ]]; then
   tray_host=true
   shift
 fi
-for program in Xvfb xauth $($tray_host && echo trayer); do
+for program in Xvfb $($tray_host && echo trayer); do
   command -v "$program" >/dev/null || { echo "with_xvfb.sh: $program is not installed" >&2; exit 1; }
 done
 
