@@ -4,55 +4,35 @@
 
 namespace pelmora {
 
-int MemoryItemStore::AppendRow(const ItemEntry& entry) {
-  int index;
-  {
-    std::lock_guard lock(mutex_);
-    PushRow(entry);
-    index = static_cast<int>(rows_.size()) - 1;
-    NotifyAppended(index);
-  }
-  NotifyRowCount();
-  return index;
-}
+int MemoryItemStore::AppendRow(const ItemEntry& entry) { return Append({&entry, 1}, false).first; }
 
-void MemoryItemStore::AppendRows(const std::vector<ItemEntry>& entries) {
-  {
-    std::lock_guard lock(mutex_);
-    const int first = static_cast<int>(rows_.size());
-    for (const ItemEntry& entry : entries) PushRow(entry);
-    NotifyAppended(first);
-  }
-  NotifyRowCount();
-}
+void MemoryItemStore::AppendRows(const std::vector<ItemEntry>& entries) { Append(entries, false); }
 
 int MemoryItemStore::AppendRowIfNew(const ItemEntry& entry) {
-  int index;
-  {
-    std::lock_guard lock(mutex_);
-    if (HoldsItem(entry.item_id)) return -1;
-    PushRow(entry);
-    index = static_cast<int>(rows_.size()) - 1;
-    NotifyAppended(index);
-  }
-  NotifyRowCount();
-  return index;
+  const AppendedRows appended = Append({&entry, 1}, true);
+  return appended.count > 0 ? appended.first : -1;
 }
 
 int MemoryItemStore::AppendRowsIfNew(const std::vector<ItemEntry>& entries) {
-  int added = 0;
+  return Append(entries, true).count;
+}
+
+MemoryItemStore::AppendedRows MemoryItemStore::Append(std::span<const ItemEntry> entries,
+                                                      bool only_new) {
+  AppendedRows appended;
   {
     std::lock_guard lock(mutex_);
-    const int first = static_cast<int>(rows_.size());
+    appended.first = static_cast<int>(rows_.size());
     for (const ItemEntry& entry : entries) {
-      if (HoldsItem(entry.item_id)) continue;
+      if (only_new && HoldsItem(entry.item_id)) continue;
       PushRow(entry);
-      ++added;
+      ++appended.count;
     }
-    NotifyAppended(first);
+    if (appended.count == 0) return appended;
+    NotifyAppended(appended.first);
   }
   NotifyRowCount();
-  return added;
+  return appended;
 }
 
 int MemoryItemStore::RowCount() const {

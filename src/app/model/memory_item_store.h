@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +39,14 @@ class MemoryItemStore final : public ItemStore {
     bool selected = false;
   };
 
+  struct AppendedRows {
+    int first = 0;  // the index of the first row added
+    int count = 0;
+  };
+
+  // Appends `entries`, or with `only_new` each whose item neither the list nor an earlier entry
+  // holds, and tells the observers when it added any.
+  AppendedRows Append(std::span<const ItemEntry> entries, bool only_new);
   bool IsRow(int row) const;
   // With mutex_ held.
   void PushRow(const ItemEntry& entry);
