@@ -21,6 +21,7 @@
 #include "cli/failure_report.h"
 #include "cli/messages.h"
 #include "cli/status_console.h"
+#include "itemdetail/messages.h"
 #include "listio/list_file.h"
 #include "listio/messages.h"
 #include "listio/save_path.h"
@@ -216,7 +217,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
     case CredentialLoad::kLoaded:
       break;
     case CredentialLoad::kFailed:
-      std::cerr << cli_text::kCredentialsFailed;
+      std::cerr << itemdetail_text::kCredentialsFailed << '\n';
       return kExitFileError;
     case CredentialLoad::kInterrupted:
       std::cerr << cli_text::kInterruptedBeforeJob;

@@ -12,7 +12,6 @@ inline constexpr const char* kGenerateUsage =
     "  --failures FILE    afterwards, save the failed items and why, as CSV in UTF-8\n"
     "                     (title, item number, cause)\n"
     "Ctrl-C stops and writes what is finished; a second Ctrl-C stops without writing.\n";
-inline constexpr const char* kCredentialsFailed = "预定信息 加载失败，请重新启动--\n";
 inline constexpr const char* kNoRunDirectory = "pelmora-cli: the run directory cannot be created\n";
 inline constexpr const char* kNoPackageFolder =
     "pelmora-cli: the folder of the package file does not exist\n";

@@ -17,4 +17,7 @@ inline constexpr const char* kRetryEnding = "个宝贝下载失败！正在重�
 inline constexpr const char* kGiveUpEnding =
     "个宝贝下载失败！####################请联系工具开始页下方的在线客服！\r\n";
 
+// The credential list could not be loaded, so nothing can be copied.
+inline constexpr char kCredentialsFailed[] = "预定信息 加载失败，请重新启动--";
+
 }  // namespace pelmora::itemdetail_text

@@ -8,7 +8,6 @@ inline constexpr char kTitle[] = "Pelmora V3.28";
 inline constexpr char kNoticeTitle[] = "提示";
 
 inline constexpr char kLoadingCredentials[] = "正在加载预定信息--";
-inline constexpr char kCredentialsFailed[] = "预定信息 加载失败，请重新启动--";
 inline constexpr char kNewsWaiting[] = "工具开始页右侧有新信息！请注意查看！";
 
 inline constexpr char kChooseFailurePolicy[] = "请设置图片下载失败处理方式";

@@ -11,6 +11,7 @@
 #include "app/window/process_tuning.h"
 #include "app/window/splash_window.h"
 #include "app/window/window_skin.h"
+#include "itemdetail/messages.h"
 
 namespace pelmora {
 namespace {
@@ -56,7 +57,7 @@ void StartSequence::Start() {
 void StartSequence::OnCredentialsLoaded(int pair_count) {
   using namespace window_messages;
   if (pair_count <= 0) {
-    const QString failure = QString::fromUtf8(kCredentialsFailed);
+    const QString failure = QString::fromUtf8(itemdetail_text::kCredentialsFailed);
     splash_->SetStatus(failure);
     // The program ends once the box is closed.
     Dialogs::Inform(splash_, QString::fromUtf8(kNoticeTitle), failure, [this] {
