@@ -129,7 +129,7 @@ FetchResult ItemDetailClient::FetchWithRotation(const std::string& item_id, int 
   advance();
   request();
   int repeat_count = 0;
-  while (!document.GetText("@1/msg").empty() && !stop.stop_requested()) {
+  while (!ErrorAnswerMessage(document).empty() && !stop.stop_requested()) {
     advance();
     ++repeat_count;
     request();

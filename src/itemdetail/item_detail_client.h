@@ -19,6 +19,11 @@ namespace pelmora {
 
 using RequestParameters = std::vector<std::pair<std::string, std::string>>;
 
+// What an error answer of the services says; empty for any other answer.
+inline std::string ErrorAnswerMessage(const XmlDocument& answer) {
+  return answer.GetText("@1/msg");
+}
+
 // Obtains an item's full record (the taobao.item.get answer) by one of three routes chosen by
 // the last two characters of the pair's app_key. Safe from several workers at once: it shares
 // only the read-only credential list and the service addresses.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "itemdetail/item_detail_client.h"
 #include "package/messages.h"
 
 namespace pelmora {
@@ -13,7 +14,7 @@ ItemFailure DiagnoseFailure(int row, const ItemEntry& entry, const FetchResult& 
   failure.title = entry.title;
   failure.item_id = entry.item_id;
   // An error answer names its cause best, even one that came with a failing status.
-  if (std::string message = document.GetText("@1/msg"); !message.empty()) {
+  if (std::string message = ErrorAnswerMessage(document); !message.empty()) {
     failure.kind = FailureKind::kErrorAnswer;
     failure.message = std::move(message);
   } else if (!answer.ok()) {
