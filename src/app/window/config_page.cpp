@@ -110,8 +110,9 @@ ConfigPage::ConfigPage(Settings& settings, IniFile options_file, QWidget* parent
   }
   connect(format_4x_, &QRadioButton::toggled, this, &ConfigPage::StoreControls);
 
-  // Until the file is read the controls show their designed values; an unchecked pair of radio
-  // buttons there would make the format read as 5 anyway.
+  // The controls start from the options as the session read them, never from an unchecked pair
+  // of radio buttons that would make the format read as 5; the start sequence reads the file
+  // again at its own step.
   ShowControls(settings_.Controls());
 }
 
