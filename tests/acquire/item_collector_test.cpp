@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "acquire/messages.h"
 #include "app/model/memory_activity_log.h"
 #include "app/model/memory_item_store.h"
 #include "net/encoding.h"
@@ -30,6 +29,24 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+
+// The collector's record lines, written out here so that a changed byte fails.
+constexpr char kItemNotRecognised[] = "  地址输入不正确，未识别到宝贝！\r\n";
+constexpr char kShopAddressWrong[] = "  店铺地址输入不正确，未识别到宝贝！\r\n";
+constexpr char kShopHasNoItems[] = "  该店铺未识别到宝贝！\r\n";
+constexpr char kCategoryAddressWrong[] = "  分类地址输入不正确，未识别到宝贝！\r\n";
+constexpr char kCategoryPageEmpty[] = "  店铺地址输入不正确，未识别到宝贝！1\r\n";
+constexpr char kCategoryHasNoItems[] = "  该分类未识别到宝贝！\r\n";
+
+std::string MatchingItemsLine(const std::string& number) {
+  return "  共搜索到：" + number + " 个商品\r\n";
+}
+std::string PageRangeLine(const std::string& count) {
+  return "  宝贝页码从第 1 页到第  " + count + "  页下载，总页码数是 " + count + " 页！\r\n";
+}
+std::string CollectionDoneLine(int rows) {
+  return "  宝贝下载完成 【共提取了：  " + std::to_string(rows) + "  个宝贝】\r\n";
+}
 
 // One "添加到列表" setting: its own state, list, record and collector.
 struct Collecting {
@@ -148,9 +165,8 @@ TEST_F(ItemCollectorTest, WholeShopInEveryLayoutGivesEveryItemOnceWithItsPrice) 
 
     const std::vector<std::string> lines = collecting.Messages();
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0], acquire_text::MatchingItemsLine(
-                            std::to_string(catalogue.Shops()[shop].items.size())));
-    EXPECT_EQ(lines[1], acquire_text::PageRangeLine(std::to_string(pages)));
+    EXPECT_EQ(lines[0], MatchingItemsLine(std::to_string(catalogue.Shops()[shop].items.size())));
+    EXPECT_EQ(lines[1], PageRangeLine(std::to_string(pages)));
     EXPECT_EQ(collecting.CountMessages("  线程："), 2 * pages);
     EXPECT_EQ(collecting.CountMessages("  线程：1  正在读取宝贝列表 第：  ") +
                   collecting.CountMessages("  线程：2  正在读取宝贝列表 第：  ") +
@@ -161,7 +177,7 @@ TEST_F(ItemCollectorTest, WholeShopInEveryLayoutGivesEveryItemOnceWithItsPrice) 
     const int done = collecting.CountMessages("  宝贝下载完成");
     EXPECT_GE(done, 1);
     EXPECT_LE(done, ItemCollector::kReaderCount);
-    EXPECT_EQ(lines.back(), acquire_text::CollectionDoneLine(collecting.store.RowCount()));
+    EXPECT_EQ(lines.back(), CollectionDoneLine(collecting.store.RowCount()));
   }
 }
 
@@ -193,8 +209,8 @@ TEST_F(ItemCollectorTest, CategoryByEveryAddressForm) {
     EXPECT_EQ(Sorted(collecting.store.Rows()), ExpectedRows(shop, category));
     EXPECT_EQ(PagesRequested(shop, form.reader_marker).size(),
               sandbox_.GetCatalogue().PageCount(shop, category));
-    EXPECT_EQ(collecting.Messages()[1], acquire_text::PageRangeLine(std::to_string(
-                                            sandbox_.GetCatalogue().PageCount(shop, category))));
+    EXPECT_EQ(collecting.Messages()[1],
+              PageRangeLine(std::to_string(sandbox_.GetCatalogue().PageCount(shop, category))));
   }
 }
 
@@ -206,8 +222,7 @@ TEST_F(ItemCollectorTest, UnrecognisedCategoryAddressesAreRefusedUnread) {
     sandbox_.ClearRequests();
     Collecting collecting(Settings());
     collecting.Run(CollectionMode::kList, address);
-    EXPECT_THAT(collecting.Messages(),
-                ElementsAre(std::string(acquire_text::kCategoryAddressWrong)));
+    EXPECT_THAT(collecting.Messages(), ElementsAre(std::string(kCategoryAddressWrong)));
     EXPECT_EQ(sandbox_.RequestCount("shop"), 0u);
     EXPECT_EQ(collecting.store.RowCount(), 0);
   }
@@ -220,7 +235,7 @@ TEST_F(ItemCollectorTest, ShopAddressesWithoutAShopHostAreRefused) {
     SCOPED_TRACE(address);
     Collecting collecting(Settings());
     collecting.Run(CollectionMode::kShop, address);
-    EXPECT_THAT(collecting.Messages(), ElementsAre(std::string(acquire_text::kShopAddressWrong)));
+    EXPECT_THAT(collecting.Messages(), ElementsAre(std::string(kShopAddressWrong)));
   }
   EXPECT_EQ(sandbox_.RequestCount("shop"), 0u);
 }
@@ -231,16 +246,15 @@ TEST_F(ItemCollectorTest, EmptyFirstPageIsReportedAndCountedAsNothing) {
   sandbox_.SetFaults(faults);
   Collecting shop(Settings());
   shop.Run(CollectionMode::kShop, ShopAddress(0));
-  EXPECT_THAT(shop.Messages(), ElementsAre(std::string(acquire_text::kShopAddressWrong),
-                                           acquire_text::MatchingItemsLine(""),
-                                           std::string(acquire_text::kShopHasNoItems)));
+  EXPECT_THAT(shop.Messages(), ElementsAre(std::string(kShopAddressWrong), MatchingItemsLine(""),
+                                           std::string(kShopHasNoItems)));
   Collecting category(Settings());
   category.Run(CollectionMode::kList,
                ShopAddress(0) + "search.htm?search=y&scid=" +
                    sandbox_.GetCatalogue().Shops()[0].categories[0].category_id + "&x=1");
-  EXPECT_THAT(category.Messages(), ElementsAre(std::string(acquire_text::kCategoryPageEmpty),
-                                               acquire_text::MatchingItemsLine(""),
-                                               std::string(acquire_text::kCategoryHasNoItems)));
+  EXPECT_THAT(category.Messages(),
+              ElementsAre(std::string(kCategoryPageEmpty), MatchingItemsLine(""),
+                          std::string(kCategoryHasNoItems)));
 }
 
 SandboxFaults FirstFailures(int failures, int status) {
@@ -330,13 +344,13 @@ TEST_F(ItemCollectorTest, SinglePageCategoryIsReadByOneReaderAndFinishedOnce) {
                                             "&viewType=grid");
   const std::vector<std::string> lines = collecting.Messages();
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0], acquire_text::MatchingItemsLine(std::to_string(entry.items.size())));
-  EXPECT_EQ(lines[1], acquire_text::PageRangeLine("1"));
+  EXPECT_EQ(lines[0], MatchingItemsLine(std::to_string(entry.items.size())));
+  EXPECT_EQ(lines[1], PageRangeLine("1"));
   const std::string reader = lines[2].substr(0, lines[2].find("  正在"));
   EXPECT_EQ(lines[2], reader + "  正在读取宝贝列表 第：  1 /1 页\r\n");
   EXPECT_EQ(lines[3], reader + "  读取成功，成功提取了：  " + std::to_string(entry.items.size()) +
                           "  个宝贝\r\n");
-  EXPECT_EQ(lines[4], acquire_text::CollectionDoneLine(static_cast<int>(entry.items.size())));
+  EXPECT_EQ(lines[4], CollectionDoneLine(static_cast<int>(entry.items.size())));
 }
 
 TEST_F(ItemCollectorTest, SingleItemPagesInEveryMarkerAndTitleForm) {
@@ -388,8 +402,8 @@ TEST_F(ItemCollectorTest, SingleItemWithoutNumberOrPageIsRefused) {
   collecting.Run(CollectionMode::kSingleItem,
                  "http://" + sandbox_.ItemPageHost() +
                      "/item.htm?id=" + sandbox_.GetCatalogue().Shops()[0].items[0].item_id);
-  EXPECT_THAT(collecting.Messages(), ElementsAre(std::string(acquire_text::kItemNotRecognised),
-                                                 std::string(acquire_text::kItemNotRecognised)));
+  EXPECT_THAT(collecting.Messages(),
+              ElementsAre(std::string(kItemNotRecognised), std::string(kItemNotRecognised)));
   EXPECT_EQ(collecting.store.RowCount(), 0);
 }
 
@@ -467,7 +481,7 @@ TEST_F(ItemCollectorTest, SecondPressRestartsTheEnumerationWithFiveMoreReaders) 
   EXPECT_LT(PagesRequested(4, "pageNum=").size(),
             sandbox_.GetCatalogue().PageCount(4, Catalogue::kWholeShop));
   EXPECT_THAT(collecting.Messages(),
-              Contains(acquire_text::PageRangeLine(
+              Contains(PageRangeLine(
                   std::to_string(sandbox_.GetCatalogue().PageCount(2, Catalogue::kWholeShop)))));
 }
 
@@ -725,7 +739,7 @@ TEST(ItemCollectorSecondPressTest, RefusedPressLeavesTheRunningEnumerationAlone)
   // An item page's host, then a shop without pages: neither takes the readers elsewhere.
   collecting.collector->AddToList("http://item.example/item.htm?id=1");
   collecting.collector->AddToList(empty.Address());
-  while (collecting.CountMessages(acquire_text::kShopHasNoItems) == 0) {
+  while (collecting.CountMessages(kShopHasNoItems) == 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   shop.Release();
@@ -734,7 +748,7 @@ TEST(ItemCollectorSecondPressTest, RefusedPressLeavesTheRunningEnumerationAlone)
   EXPECT_EQ(shop.PagesAsked(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
   EXPECT_THAT(empty.PagesAsked(), IsEmpty());
   EXPECT_EQ(collecting.store.RowCount(), 7);
-  EXPECT_EQ(collecting.CountMessages(acquire_text::kShopAddressWrong), 1);
+  EXPECT_EQ(collecting.CountMessages(kShopAddressWrong), 1);
 }
 
 }  // namespace

@@ -25,7 +25,6 @@
 #include "net/encoding.h"
 #include "net/http_requester.h"
 #include "net/page_fetcher.h"
-#include "package/messages.h"
 #include "package/picture_downloader.h"
 #include "sandbox/sandbox.h"
 #include "support/folder_snapshot.h"
@@ -37,6 +36,14 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+
+// The job's texts, written out here so that a changed byte fails.
+constexpr char kPackageWritten[] = " 文件写成功！\r\n";
+constexpr char kPackageWriteFailed[] = "  文件写入失败！";
+constexpr char kEmptySavePath[] = "请检查保存的文件名是否正确！";
+constexpr char kTooManyRows[] = "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！";
+constexpr char kPauseCaption[] = "暂停";
+constexpr char kResumeCaption[] = "继续";
 
 // Guards against a hang; never a measure of speed.
 constexpr auto kGuard = std::chrono::seconds(30);
@@ -259,7 +266,7 @@ TEST_F(GenerationJobTest, EveryRowIsTakenOnceAndTheSuccessfulRowsLeaveTheList) {
     EXPECT_EQ(dones, 1) << r;
   }
   EXPECT_EQ(CountLines(" 个宝贝 下载完成！成功： 12 失败：0 正在写文件...\r\n"), 1);
-  ASSERT_EQ(CountLines(package_text::kPackageWritten), 1);
+  ASSERT_EQ(CountLines(kPackageWritten), 1);
   EXPECT_EQ(log_.Lines().back().substr(log_.Lines().back().find(' ')), " 文件写成功！\r\n");
 
   const std::vector<std::string> lines = PackageLines();
@@ -360,7 +367,7 @@ TEST_F(GenerationJobTest, AJobThatCopiesNothingLeavesTheFileAtTheSavePath) {
   EXPECT_EQ(Completion(), (JobTotals{2, 0, 2, false}));
   EXPECT_EQ(CountLines(" 下载完成！成功： 0 失败：2 正在写文件...\r\n"), 1);
   EXPECT_EQ(CountLines("  没有复制成功的宝贝，未生成数据包文件！\r\n"), 1);
-  EXPECT_EQ(CountLines(package_text::kPackageWritten), 0);
+  EXPECT_EQ(CountLines(kPackageWritten), 0);
   EXPECT_EQ(testing::FolderSnapshot(folder_.path()), before);
   EXPECT_EQ(store_.Rows(), rows);
 }
@@ -466,8 +473,7 @@ TEST_F(GenerationJobTest, StartRefusals) {
   EXPECT_FALSE(job.StartJob());  // the limit counts the rows before the clean-up
   EXPECT_EQ(store_.RowCount(), 1001);
 
-  EXPECT_EQ(messages_,
-            (std::vector<std::string>{package_text::kEmptySavePath, package_text::kTooManyRows}));
+  EXPECT_EQ(messages_, (std::vector<std::string>{kEmptySavePath, kTooManyRows}));
   EXPECT_TRUE(log_.Lines().empty());
   EXPECT_FALSE(job.running());
 }
@@ -479,7 +485,7 @@ TEST_F(GenerationJobTest, AThousandRowsStart) {
   GenerationJob& job = MakeJob();
   ASSERT_TRUE(job.TogglePause());  // a pause left over from before is dropped at the start
   ASSERT_TRUE(job.StartJob());
-  EXPECT_EQ(job.PauseCaption(), package_text::kPauseCaption);
+  EXPECT_EQ(job.PauseCaption(), kPauseCaption);
   EXPECT_TRUE(job.StopJob(false));
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(CountLines("  去除空ID宝贝【实际宝贝数量为1000  个宝贝】\r\n"), 1);
@@ -510,7 +516,7 @@ TEST_F(StopAfterThreeTest, StopWithWritingKeepsWhatWasFinished) {
 
   EXPECT_EQ(Completion(), (JobTotals{10, 3, 7, true}));
   EXPECT_EQ(PackageLines().size(), 3u + 3u);
-  EXPECT_EQ(CountLines(package_text::kPackageWritten), 1);
+  EXPECT_EQ(CountLines(kPackageWritten), 1);
   EXPECT_EQ(CountLines("正在写文件..."), 0);
   ASSERT_EQ(store_.RowCount(), 7);
   EXPECT_EQ(store_.Rows(), std::vector<ItemEntry>(rows_.begin() + 3, rows_.end()));
@@ -528,7 +534,7 @@ TEST_F(StopAfterThreeTest, StopWithoutWritingLeavesListAndDiskAlone) {
 
   EXPECT_EQ(Completion(), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(save_path_));
-  EXPECT_EQ(CountLines(package_text::kPackageWritten), 0);
+  EXPECT_EQ(CountLines(kPackageWritten), 0);
   EXPECT_EQ(store_.Rows(), rows_);
 }
 
@@ -565,7 +571,7 @@ TEST_F(StopAfterThreeTest, PauseThenStopWritesTheRowsFinishedBeforeThePause) {
     std::unique_lock lock(mutex);
     ASSERT_TRUE(three_done.wait_for(lock, kGuard, [&] { return paused; }));
   }
-  EXPECT_EQ(job.PauseCaption(), package_text::kResumeCaption);
+  EXPECT_EQ(job.PauseCaption(), kResumeCaption);
   ASSERT_TRUE(job.StopJob(true));
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(Completion(), (JobTotals{10, 3, 7, true}));
@@ -602,7 +608,7 @@ TEST_F(GenerationJobTest, APausedJobMakesNoProgressUntilResumed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_TRUE(job.TogglePause());
-  EXPECT_EQ(job.PauseCaption(), package_text::kResumeCaption);
+  EXPECT_EQ(job.PauseCaption(), kResumeCaption);
   holding_->Release();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(CountLines(" 个宝贝:"), GenerationJob::kWorkerCount);
@@ -621,11 +627,11 @@ TEST_F(GenerationJobTest, AFailedWriteKeepsTheRowsAndSaysSo) {
   ASSERT_TRUE(WaitIdle());
 
   EXPECT_EQ(Completion(), (JobTotals{2, 2, 0, false}));
-  EXPECT_EQ(CountLines(package_text::kPackageWritten), 0);
-  ASSERT_EQ(CountLines(package_text::kPackageWriteFailed), 1);
+  EXPECT_EQ(CountLines(kPackageWritten), 0);
+  ASSERT_EQ(CountLines(kPackageWriteFailed), 1);
   const std::string failed = log_.Lines().back();
-  EXPECT_GT(failed.size(), failed.find(package_text::kPackageWriteFailed) +
-                               std::string(package_text::kPackageWriteFailed).size() + 2)
+  EXPECT_GT(failed.size(),
+            failed.find(kPackageWriteFailed) + std::string(kPackageWriteFailed).size() + 2)
       << "the line names the reason";
   EXPECT_EQ(store_.RowCount(), 2);
 }
