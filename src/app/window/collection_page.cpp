@@ -25,6 +25,7 @@
 #include "app/window/dialogs.h"
 #include "app/window/item_list_model.h"
 #include "app/window/messages.h"
+#include "app/window/named_control.h"
 #include "app/window/record_model.h"
 #include "listio/list_file.h"
 #include "listio/messages.h"
@@ -35,14 +36,6 @@ namespace pelmora {
 namespace {
 
 constexpr int kCollectProgressMs = 100;
-
-template <typename Control>
-Control* Named(Control* control, const QString& name, const QRect& place) {
-  control->setObjectName(name);
-  control->setAccessibleName(name);
-  control->setGeometry(place);
-  return control;
-}
 
 QPushButton* Button(QWidget* parent, const QString& name, const QString& caption,
                     const QRect& place) {
@@ -72,18 +65,16 @@ CollectionPage::CollectionPage(Session& session, QWidget* parent)
   using namespace window_messages;
   setObjectName(QStringLiteral("采集"));
 
-  address_label_ = Named(new QLabel(QStringLiteral("商品地址："), this),
-                         QStringLiteral("透明标签1"), QRect(10, 12, 72, 22));
-  address_label_->setAccessibleName(address_label_->text());
+  address_label_ = Captioned(new QLabel(QStringLiteral("商品地址："), this),
+                             QStringLiteral("透明标签1"), QRect(10, 12, 72, 22));
   address_box_ = Named(new AddressBox(this), QStringLiteral("编辑框1"), QRect(84, 10, 470, 26));
   address_box_->setText(QString::fromUtf8(kItemPlaceholder));
   add_to_list_ = Button(this, QStringLiteral("添加到列表"), QStringLiteral("添加到列表"),
                         QRect(564, 9, 120, 28));
   connect(add_to_list_, &QPushButton::clicked, this, &CollectionPage::AddToList);
 
-  auto* save_label = Named(new QLabel(QStringLiteral("保存路径："), this),
-                           QStringLiteral("保存路径："), QRect(10, 46, 72, 22));
-  save_label->setAccessibleName(save_label->text());
+  Captioned(new QLabel(QStringLiteral("保存路径："), this), QStringLiteral("保存路径："),
+            QRect(10, 46, 72, 22));
   save_path_box_ = Named(new QLineEdit(this), QStringLiteral("编辑框3"), QRect(84, 44, 470, 26));
   connect(save_path_box_, &QLineEdit::textEdited, this,
           [this](const QString& text) { session_.app_state().SetSavePath(text.toStdString()); });
@@ -132,9 +123,8 @@ CollectionPage::~CollectionPage() {
 }
 
 void CollectionPage::BuildListCommands() {
-  auto* count_caption = Named(new QLabel(QStringLiteral("宝贝数："), this),
-                              QStringLiteral("宝贝数："), QRect(10, 298, 48, 20));
-  count_caption->setAccessibleName(count_caption->text());
+  Captioned(new QLabel(QStringLiteral("宝贝数："), this), QStringLiteral("宝贝数："),
+            QRect(10, 298, 48, 20));
   count_ = Named(new QLabel(this), QStringLiteral("透明标签4"), QRect(58, 298, 60, 20));
   progress_ = Named(new QProgressBar(this), QStringLiteral("进度条2"), QRect(124, 298, 440, 18));
   progress_->setRange(0, 1);

@@ -11,25 +11,10 @@
 
 #include "app/window/dialogs.h"
 #include "app/window/messages.h"
+#include "app/window/named_control.h"
 
 namespace pelmora {
 namespace {
-
-template <typename Control>
-Control* Named(Control* control, const QString& name, const QRect& place) {
-  control->setObjectName(name);
-  control->setAccessibleName(name);
-  control->setGeometry(place);
-  return control;
-}
-
-// A control with a caption is known by its caption; the others by their names.
-template <typename Control>
-Control* Captioned(Control* control, const QString& name, const QRect& place) {
-  Named(control, name, place);
-  control->setAccessibleName(control->text());
-  return control;
-}
 
 QLabel* Caption(const QString& text, const QRect& place, QWidget* parent) {
   auto* label = new QLabel(text, parent);

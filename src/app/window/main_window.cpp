@@ -19,6 +19,7 @@
 #include "app/window/config_page.h"
 #include "app/window/exit_dialog.h"
 #include "app/window/messages.h"
+#include "app/window/named_control.h"
 #include "app/window/pictures.h"
 #include "app/window/process_tuning.h"
 #include "app/window/tray_icon.h"
@@ -76,14 +77,6 @@ bool IsPlaceholder(const QString& text) {
     if (text == PlaceholderOf(mode)) return true;
   }
   return false;
-}
-
-template <typename Control>
-Control* Named(Control* control, const QString& name, const QRect& place) {
-  control->setObjectName(name);
-  control->setAccessibleName(name);
-  control->setGeometry(place);
-  return control;
 }
 
 QString ResourceText(const QString& path) {
