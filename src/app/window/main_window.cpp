@@ -98,7 +98,8 @@ MainWindow::MainWindow(Session& session, QWidget* parent) : QWidget(parent), ses
   setWindowIcon(pictures::WindowIcon());
   setFixedSize(703, 668);
   for (int item = 1; item <= 6; ++item) {
-    banners_[static_cast<std::size_t>(item - 1)] = pictures::Banner(item);
+    banners_[static_cast<std::size_t>(item - 1)] = pictures::Banner(
+        item, QString::fromUtf8(kItems[static_cast<std::size_t>(item - 1)].caption));
   }
 
   strip_ = Named(new QWidget(this), QStringLiteral("透明标签3"), QRect(0, 0, 736, 64));

@@ -171,13 +171,6 @@ QColor BannerColour(int item_number) {
   return kColours[static_cast<std::size_t>(index)];
 }
 
-const char* BannerCaption(int item_number) {
-  static constexpr std::array<const char*, 6> kCaptions = {"开始页面", "单个采集", "列表采集",
-                                                           "店铺采集", "下载配置", "使用帮助"};
-  const int index = item_number >= 1 && item_number <= 6 ? item_number - 1 : 0;
-  return kCaptions[static_cast<std::size_t>(index)];
-}
-
 }  // namespace
 
 QImage Splash() {
@@ -217,7 +210,7 @@ QImage Splash() {
   return image;
 }
 
-QImage Banner(int item_number) {
+QImage Banner(int item_number, const QString& caption) {
   QImage image = Canvas(704, 38);
   QPainter p(&image);
   Antialias(p);
@@ -238,13 +231,12 @@ QImage Banner(int item_number) {
   }
   // The left 160 pixels are the banner's own; its text starts right of them.
   DrawMark(p, QRectF(10, 4, 30, 30));
-  QFont caption;
-  caption.setPixelSize(16);
-  caption.setBold(true);
-  p.setFont(caption);
+  QFont font;
+  font.setPixelSize(16);
+  font.setBold(true);
+  p.setFont(font);
   p.setPen(Qt::white);
-  p.drawText(QRectF(48, 0, 110, 38), Qt::AlignLeft | Qt::AlignVCenter,
-             QString::fromUtf8(BannerCaption(item_number)));
+  p.drawText(QRectF(48, 0, 110, 38), Qt::AlignLeft | Qt::AlignVCenter, caption);
   return image;
 }
 
