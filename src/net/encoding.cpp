@@ -79,13 +79,26 @@ std::string Convert(iconv_t handle, std::string_view input, std::size_t output_f
 constexpr char32_t kBmpEnd = 0x10000;
 
 void AppendUtf8(std::string& out, char32_t code_point) {
-  if (code_point < 0x800) {
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
     out += static_cast<char>(0xC0 | (code_point >> 6));
-  } else {
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
     out += static_cast<char>(0xE0 | (code_point >> 12));
     out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code_point >> 18));
+    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
   }
-  out += static_cast<char>(0x80 | (code_point & 0x3F));
+}
+
+char16_t Utf16LeUnitAt(std::string_view bytes, std::size_t at) {
+  return static_cast<char16_t>(static_cast<unsigned char>(bytes[at]) |
+                               (static_cast<unsigned char>(bytes[at + 1]) << 8));
 }
 
 bool IsSurrogate(char32_t code_point) { return code_point >= 0xD800 && code_point <= 0xDFFF; }
@@ -222,6 +235,50 @@ std::string KeepGbkCharacters(std::string_view utf8) {
     i += std::max<std::size_t>(1, length);
   }
   return result;
+}
+
+std::string Utf16LeToUtf8(std::string_view bytes) {
+  std::string out;
+  std::size_t at = 0;
+  for (; at + 1 < bytes.size(); at += 2) {
+    const char16_t unit = Utf16LeUnitAt(bytes, at);
+    if (unit >= 0xD800 && unit < 0xDC00 && at + 3 < bytes.size()) {
+      const char16_t low = Utf16LeUnitAt(bytes, at + 2);
+      if (low >= 0xDC00 && low < 0xE000) {
+        AppendUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (low - 0xDC00));
+        at += 2;
+        continue;
+      }
+    }
+    AppendUtf8(out, IsSurrogate(unit) ? U'\uFFFD' : char32_t{unit});
+  }
+  if (at < bytes.size()) AppendUtf8(out, U'\uFFFD');
+  return out;
+}
+
+std::string Utf8ToUtf16Le(std::string_view utf8) {
+  const std::string text = SanitizeUtf8(utf8);
+  std::string out;
+  const auto unit = [&out](char32_t value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = Utf8SequenceLength(text, at);
+    const auto lead = static_cast<unsigned char>(text[at]);
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+      code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    }
+    at += length;
+    if (code >= 0x10000) {
+      unit(0xD800 + ((code - 0x10000) >> 10));
+      unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      unit(code);
+    }
+  }
+  return out;
 }
 
 std::string SanitizeUtf8(std::string_view text) {

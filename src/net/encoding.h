@@ -29,6 +29,12 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 // Invalid UTF-8 sequences become U+FFFD; valid text is returned unchanged.
 std::string SanitizeUtf8(std::string_view text);
 
+// UTF-16LE (no byte-order mark) to UTF-8: unpaired surrogates and an odd last byte become
+// U+FFFD.
+std::string Utf16LeToUtf8(std::string_view bytes);
+// UTF-8 to UTF-16LE (no byte-order mark); invalid sequences become U+FFFD first.
+std::string Utf8ToUtf16Le(std::string_view utf8);
+
 // A web page's body as text: read as UTF-8 when its head declares a UTF-8 charset, as GBK
 // otherwise (the marketplace's own pages are GBK).
 std::string DecodePage(std::string_view body);
