@@ -13,6 +13,7 @@
 
 #include "net/http_requester.h"
 #include "net/page_fetcher.h"
+#include "requester_like_curl.h"
 #include "support/running_server.h"
 
 namespace {
@@ -85,10 +86,6 @@ void BM_BareCurl(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBodyBytes));
 }
 
-constexpr char kRequesterAccept[] =
-    "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
-    "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*";
-
 // The small cases: 0 the page fetcher, 1 the requester, 2 a bare libcurl loop, 3 a bare libcurl
 // loop that speaks as the requester does (its agent, its five header lines with the address as
 // referrer, redirects followed, a cookie engine), the requester's like-for-like yardstick.
@@ -101,12 +98,7 @@ void BM_SmallBody(benchmark::State& state) {
   curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
-  if (state.range(0) == 3) {
-    curl_easy_setopt(easy, CURLOPT_USERAGENT,
-                     "Mozilla/4.0 (compatible; Win32; WinHttp.WinHttpRequest.5)");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
-  }
+  if (state.range(0) == 3) pelmora::bench::SpeakAsRequester(easy);
   const double start = ThreadCpuMicroseconds();
   for (auto _ : state) {
     std::string body;
@@ -115,14 +107,8 @@ void BM_SmallBody(benchmark::State& state) {
     } else if (state.range(0) == 1) {
       body = requester.Request(address);
     } else {
-      curl_slist* headers = nullptr;
-      if (state.range(0) == 3) {
-        headers = curl_slist_append(headers, ("Referrer: " + address).c_str());
-        headers = curl_slist_append(headers, kRequesterAccept);
-        headers = curl_slist_append(headers, "Accept-Language: zh-cn");
-        headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
-        headers = curl_slist_append(headers, "Expect:");
-      }
+      curl_slist* headers =
+          state.range(0) == 3 ? pelmora::bench::RequesterHeaders(address) : nullptr;
       curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
       curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
       curl_easy_perform(easy);

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/session/session.h"
+#include "requester_like_curl.h"
 #include "sandbox/catalogue.h"
 #include "sandbox/sandbox.h"
 
@@ -291,10 +292,6 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* us
   return size * count;
 }
 
-constexpr char kRequesterAccept[] =
-    "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
-    "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*";
-
 void BM_WorkFloor(benchmark::State& state) {
   constexpr int kRequestsPerItem = 14;
   constexpr int kFilesPerItem = 11;
@@ -325,12 +322,7 @@ void BM_WorkFloor(benchmark::State& state) {
           CURL* easy = curl_easy_init();
           curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
           curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
-          if (state.range(0) == 3) {
-            curl_easy_setopt(easy, CURLOPT_USERAGENT,
-                             "Mozilla/4.0 (compatible; Win32; WinHttp.WinHttpRequest.5)");
-            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-            curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
-          }
+          if (state.range(0) == 3) pelmora::bench::SpeakAsRequester(easy);
           for (std::size_t item = w; item < kItems; item += kWorkers) {
             const std::string item_folder = (folder.path / std::to_string(item)).string();
             ::mkdir(item_folder.c_str(), 0777);
@@ -343,15 +335,8 @@ void BM_WorkFloor(benchmark::State& state) {
               } else if (state.range(0) == 2) {
                 body = fetcher.Fetch(url);
               } else {
-                curl_slist* headers = nullptr;
-                if (state.range(0) == 3) {
-                  headers = curl_slist_append(headers, ("Referrer: " + url).c_str());
-                  headers = curl_slist_append(headers, kRequesterAccept);
-                  headers = curl_slist_append(headers, "Accept-Language: zh-cn");
-                  headers =
-                      curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
-                  headers = curl_slist_append(headers, "Expect:");
-                }
+                curl_slist* headers =
+                    state.range(0) == 3 ? pelmora::bench::RequesterHeaders(url) : nullptr;
                 curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
                 curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
                 curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
