@@ -204,6 +204,23 @@ double ResidentMegabytes() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
+// A session on a fresh sandbox run in `folder`, its credentials loaded; none, and the benchmark
+// skipped, when either fails.
+std::unique_ptr<Session> OpenSession(SandboxProcess& sandbox, const ScratchFolder& folder,
+                                     int latency_ms, benchmark::State& state) {
+  if (sandbox.Ask("run " + folder.path.string() + " " + std::to_string(latency_ms)) != "ok") {
+    state.SkipWithError("the sandbox did not start");
+    return nullptr;
+  }
+  auto session = std::make_unique<Session>(folder.path);
+  session->app_state().SetSavePath((folder.path / "package.csv").string());
+  if (!session->LoadCredentials()) {
+    state.SkipWithError("no credentials");
+    return nullptr;
+  }
+  return session;
+}
+
 void BM_GenerateJob(benchmark::State& state) {
   const int latency_ms = static_cast<int>(state.range(0));
   SandboxProcess sandbox;
@@ -214,20 +231,12 @@ void BM_GenerateJob(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     ScratchFolder folder;
-    if (sandbox.Ask("run " + folder.path.string() + " " + std::to_string(latency_ms)) != "ok") {
-      state.SkipWithError("the sandbox did not start");
-      return;
-    }
-    Session session(folder.path);
-    session.app_state().SetSavePath((folder.path / "package.csv").string());
-    if (!session.LoadCredentials()) {
-      state.SkipWithError("no credentials");
-      return;
-    }
+    const std::unique_ptr<Session> session = OpenSession(sandbox, folder, latency_ms, state);
+    if (!session) return;
     const std::size_t requests_before = std::stoul(sandbox.Ask("count"));
     state.ResumeTiming();
 
-    const JobFigures figures = RunJob(session, rows);
+    const JobFigures figures = RunJob(*session, rows);
     sum.wall_seconds += figures.wall_seconds;
     sum.user_seconds += figures.user_seconds;
     sum.system_seconds += figures.system_seconds;
@@ -263,19 +272,11 @@ void BM_TenJobsInOneSession(benchmark::State& state) {
   const std::vector<ItemEntry> rows = ListRows();
   for (auto _ : state) {
     ScratchFolder folder;
-    if (sandbox.Ask("run " + folder.path.string() + " 0") != "ok") {
-      state.SkipWithError("the sandbox did not start");
-      return;
-    }
-    Session session(folder.path);
-    session.app_state().SetSavePath((folder.path / "package.csv").string());
-    if (!session.LoadCredentials()) {
-      state.SkipWithError("no credentials");
-      return;
-    }
+    const std::unique_ptr<Session> session = OpenSession(sandbox, folder, 0, state);
+    if (!session) return;
     int successes = 0;
     for (int job = 1; job <= kJobs; ++job) {
-      successes += RunJob(session, rows).successes;
+      successes += RunJob(*session, rows).successes;
       if (job == 1) {
         state.counters["first_resident_mb"] = ResidentMegabytes();
         state.counters["first_peak_mb"] = PeakMegabytes();
