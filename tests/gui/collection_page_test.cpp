@@ -25,6 +25,7 @@ namespace pelmora {
 namespace {
 
 using testing::ClickItem;
+using testing::Find;
 using testing::TypeText;
 
 constexpr int kGuardMs = 60000;  // against a hang only
@@ -65,7 +66,7 @@ class CollectionPageTest : public QObject {
   void aShopIsCollectedWhileTheWindowStaysResponsive() {
     SetLatency(150);
     ClickItem(window_->navigation_bar(), 4);
-    auto* box = Find<QLineEdit>("编辑框1");
+    auto* box = Find<QLineEdit>(window_, "编辑框1");
     QTest::mouseClick(box, Qt::LeftButton);
     const std::string shop = "http://" + sandbox_.ShopHost(2) + "/";
     QTest::keyClicks(box, QString::fromStdString(shop));
@@ -74,9 +75,9 @@ class CollectionPageTest : public QObject {
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
     ticker.start(5);
-    QTest::mouseClick(Find<QPushButton>("添加到列表"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window_, "添加到列表"), Qt::LeftButton);
     const auto expected = static_cast<int>(sandbox_.GetCatalogue().Shops()[2].items.size());
-    QTRY_COMPARE_WITH_TIMEOUT(Find<QLabel>("透明标签4")->text(), QString::number(expected),
+    QTRY_COMPARE_WITH_TIMEOUT(Find<QLabel>(window_, "透明标签4")->text(), QString::number(expected),
                               kGuardMs);
     QVERIFY(ticks > 10);  // the loop ran on while the pages were read
     QCOMPARE(page_->list_model()->rowCount(), expected);
@@ -86,13 +87,14 @@ class CollectionPageTest : public QObject {
       offered.insert(item.item_id);
     }
     QVERIFY(listed == offered);
-    QTRY_COMPARE(Find<QProgressBar>("进度条2")->value(), Find<QProgressBar>("进度条2")->maximum());
+    QTRY_COMPARE(Find<QProgressBar>(window_, "进度条2")->value(),
+                 Find<QProgressBar>(window_, "进度条2")->maximum());
   }
 
   void aJobRunsFromTheButtonToTheCompletionWindow() {
     SetLatency(20);
     AddItems(4, /*with_missing=*/true);
-    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
     ExpectRunningState(true);
     CompletionWindow* done = WaitForCompletion();
     QCOMPARE(done->windowTitle(), QString("复制完成！"));
@@ -112,7 +114,7 @@ class CollectionPageTest : public QObject {
     // Only the failed row is left.
     QCOMPARE(page_->list_model()->rowCount(), 1);
     QCOMPARE(page_->list_model()->Entry(0).item_id, std::string(kMissingItem));
-    QCOMPARE(Find<QLabel>("透明标签4")->text(), QString("1"));
+    QCOMPARE(Find<QLabel>(window_, "透明标签4")->text(), QString("1"));
 
     // The failure button opens the help page at its failures section.
     QTest::mouseClick(why, Qt::LeftButton);
@@ -120,24 +122,24 @@ class CollectionPageTest : public QObject {
     // "pms" brings the window back after it was closed.
     done->close();
     QTRY_VERIFY(!done->isVisible());
-    QTest::mouseClick(Find<QPushButton>("pms"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window_, "pms"), Qt::LeftButton);
     QVERIFY(page_->completion_window()->isVisible());
     QCOMPARE(Label(page_->completion_window(), "透明标签2"), QString("成功下载： 4"));
   }
 
   void withoutFailuresTheFailureButtonIsHidden() {
     AddItems(2, false);
-    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
     CompletionWindow* done = WaitForCompletion();
     QCOMPARE(Label(done, "透明标签3"), QString("下载失败： 0"));
     QVERIFY(!done->findChild<QPushButton*>("按钮1")->isVisible());
     QVERIFY(!done->findChild<QPushButton*>("失败明细")->isVisible());
-    QCOMPARE(Find<QLabel>("透明标签4")->text(), QString("0"));
+    QCOMPARE(Find<QLabel>(window_, "透明标签4")->text(), QString("0"));
   }
 
   void theFailedItemsAreListedWithTheirCauses() {
     AddItems(2, /*with_missing=*/true);
-    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
     CompletionWindow* done = WaitForCompletion();
     auto* details = done->findChild<QPushButton*>("失败明细");
     QCOMPARE(details->text(), QString("明细"));
@@ -161,7 +163,7 @@ class CollectionPageTest : public QObject {
     // The next job, without failures: the button goes and the open list with it.
     core_->session->store().Clear();
     AddItems(1, false);
-    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(Label(done, "透明标签3"), QString("下载失败： 0"), kGuardMs);
     QVERIFY(!details->isVisible());
     QVERIFY(!list->isVisible());
@@ -178,10 +180,10 @@ class CollectionPageTest : public QObject {
     QFETCH(int, answer);
     SetLatency(25);
     AddItems(12, false);
-    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(page_->job()->Totals().successes >= 2, kGuardMs);
     Dialogs::SetNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
-    QTest::mouseClick(Find<QPushButton>("停止按钮"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window_, "停止按钮"), Qt::LeftButton);
     const QList<Dialogs::Shown> asked = Dialogs::TakeShown();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].title, QString("是否将已完成的宝贝生成数据包！"));
@@ -215,9 +217,9 @@ class CollectionPageTest : public QObject {
   void pauseHoldsTheWorkersAndResumeGoesOn() {
     SetLatency(10);
     AddItems(10, false);
-    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(page_->job()->Totals().successes >= 1, kGuardMs);
-    auto* pause = Find<QPushButton>("暂停按钮");
+    auto* pause = Find<QPushButton>(window_, "暂停按钮");
     QTest::mouseClick(pause, Qt::LeftButton);
     QCOMPARE(pause->text(), QString("继续"));
     // Items in flight finish; then nothing moves.
@@ -237,10 +239,10 @@ class CollectionPageTest : public QObject {
   void quittingDuringAJobAndACollectionEndsBoth() {
     SetLatency(50);
     AddItems(12, false);
-    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
     ClickItem(window_->navigation_bar(), 4);
     window_->address_box()->setText(QString::fromStdString("http://" + sandbox_.ShopHost(4) + "/"));
-    QTest::mouseClick(Find<QPushButton>("添加到列表"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window_, "添加到列表"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(page_->job()->Totals().successes >= 1, kGuardMs);
     QVERIFY(page_->job()->running());
     window_.reset();
@@ -266,7 +268,7 @@ class CollectionPageTest : public QObject {
     core_->session->store().AppendRows(entries);
     if (!save_path) window_->SetSavePath(QString());
     if (!message.isEmpty()) Dialogs::SetNextAnswer(QMessageBox::Ok);
-    QTest::mouseClick(Find<QPushButton>("开始"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
     QTest::qWait(50);
     const QList<Dialogs::Shown> shown = Dialogs::TakeShown();
     QCOMPARE(shown.size(), message.isEmpty() ? 0 : 1);
@@ -312,22 +314,15 @@ class CollectionPageTest : public QObject {
   void ExpectRunningState(bool running) {
     for (const char* name :
          {"开始", "添加到列表", "添加到列表1", "添加到列表2", "按钮6", "按钮7"}) {
-      QVERIFY2(Find<QPushButton>(name)->isEnabled() == !running, name);
+      QVERIFY2(Find<QPushButton>(window_, name)->isEnabled() == !running, name);
     }
-    QCOMPARE(Find<QTableView>("超级列表框1")->isEnabled(), !running);
-    QCOMPARE(Find<QPushButton>("暂停按钮")->isEnabled(), running);
-    QCOMPARE(Find<QPushButton>("停止按钮")->isEnabled(), running);
+    QCOMPARE(Find<QTableView>(window_, "超级列表框1")->isEnabled(), !running);
+    QCOMPARE(Find<QPushButton>(window_, "暂停按钮")->isEnabled(), running);
+    QCOMPARE(Find<QPushButton>(window_, "停止按钮")->isEnabled(), running);
   }
 
   static QString Label(QWidget* window, const char* name) {
     return window->findChild<QLabel*>(QString::fromUtf8(name))->text();
-  }
-
-  template <typename Widget>
-  Widget* Find(const char* name) {
-    auto* widget = window_->findChild<Widget*>(QString::fromUtf8(name));
-    if (widget == nullptr) qFatal("no control %s", name);
-    return widget;
   }
 
   Sandbox sandbox_;

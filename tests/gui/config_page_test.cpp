@@ -18,6 +18,8 @@
 namespace pelmora {
 namespace {
 
+using testing::ExpectBox;
+using testing::Find;
 using testing::ReadFile;
 using testing::TypeText;
 using testing::WriteFile;
@@ -54,29 +56,29 @@ class ConfigPageTest : public QObject {
                     {"单选框2", "生成淘宝助理5.X数据"},
                     {"保存配置", "保存配置"}};
     for (const auto& [name, caption] : captions) {
-      QCOMPARE(Find<QAbstractButton>(name)->text(), QString(caption));
+      QCOMPARE(Find<QAbstractButton>(page_, name)->text(), QString(caption));
     }
-    auto* choice = Find<QComboBox>("组合框1");
+    auto* choice = Find<QComboBox>(page_, "组合框1");
     QCOMPARE(choice->count(), 3);
     QCOMPARE(choice->itemText(0), QString("保持不变"));
     QCOMPARE(choice->itemText(1), QString("删除图片"));
     QCOMPARE(choice->itemText(2), QString("重新下载 仍失败删除"));
-    QCOMPARE(Find<QLineEdit>("编辑框4")->text(), QString("100"));
-    QCOMPARE(Find<QLineEdit>("编辑框6")->text(), QString("0"));
-    QCOMPARE(Find<QLineEdit>("编辑框5")->text(), QString("100"));
+    QCOMPARE(Find<QLineEdit>(page_, "编辑框4")->text(), QString("100"));
+    QCOMPARE(Find<QLineEdit>(page_, "编辑框6")->text(), QString("0"));
+    QCOMPARE(Find<QLineEdit>(page_, "编辑框5")->text(), QString("100"));
   }
 
   void withNoFileTheDefaultsAreShown() {
     Open();
     page_->Load();
-    QVERIFY(Find<QCheckBox>("选择框6")->isChecked());
-    QVERIFY(!Find<QCheckBox>("选择框7")->isChecked());
-    QVERIFY(Find<QCheckBox>("选择框7")->isEnabled());
-    QCOMPARE(Find<QComboBox>("组合框1")->currentText(), QString("重新下载 仍失败删除"));
-    QVERIFY(Find<QRadioButton>("单选框2")->isChecked());
-    QVERIFY(!Find<QRadioButton>("单选框1")->isChecked());
+    QVERIFY(Find<QCheckBox>(page_, "选择框6")->isChecked());
+    QVERIFY(!Find<QCheckBox>(page_, "选择框7")->isChecked());
+    QVERIFY(Find<QCheckBox>(page_, "选择框7")->isEnabled());
+    QCOMPARE(Find<QComboBox>(page_, "组合框1")->currentText(), QString("重新下载 仍失败删除"));
+    QVERIFY(Find<QRadioButton>(page_, "单选框2")->isChecked());
+    QVERIFY(!Find<QRadioButton>(page_, "单选框1")->isChecked());
     for (const char* name : {"编辑框4", "编辑框6", "编辑框5"}) {
-      QCOMPARE(Find<QLineEdit>(name)->text(), QString());
+      QCOMPARE(Find<QLineEdit>(page_, name)->text(), QString());
     }
     QCOMPARE(settings_->picture_mode(), PictureMode::kAll);
     QCOMPARE(settings_->failure_policy(), FailurePolicy::kRetryThenDelete);
@@ -91,20 +93,23 @@ class ConfigPageTest : public QObject {
         "[SAVE]\r\ntype=4\r\n");
     Open();
     page_->Load();
-    QVERIFY(!Find<QCheckBox>("选择框6")->isChecked());
-    QVERIFY(Find<QCheckBox>("选择框7")->isChecked());
-    QVERIFY(!Find<QCheckBox>("选择框7")->isEnabled());
-    QCOMPARE(Find<QComboBox>("组合框1")->currentText(), QString("保持不变"));
-    QVERIFY(Find<QCheckBox>("选择框1")->isChecked());
-    QVERIFY(Find<QCheckBox>("选择框2")->isChecked());
-    QCOMPARE(Find<QLineEdit>("编辑框4")->text(), QString("120"));
-    QCOMPARE(Find<QLineEdit>("编辑框6")->text(), QString("2"));
-    QCOMPARE(Find<QLineEdit>("编辑框5")->text(), QString("7"));
+    QVERIFY(!Find<QCheckBox>(page_, "选择框6")->isChecked());
+    QVERIFY(Find<QCheckBox>(page_, "选择框7")->isChecked());
+    QVERIFY(!Find<QCheckBox>(page_, "选择框7")->isEnabled());
+    QCOMPARE(Find<QComboBox>(page_, "组合框1")->currentText(), QString("保持不变"));
+    QVERIFY(Find<QCheckBox>(page_, "选择框1")->isChecked());
+    QVERIFY(Find<QCheckBox>(page_, "选择框2")->isChecked());
+    QCOMPARE(Find<QLineEdit>(page_, "编辑框4")->text(), QString("120"));
+    QCOMPARE(Find<QLineEdit>(page_, "编辑框6")->text(), QString("2"));
+    QCOMPARE(Find<QLineEdit>(page_, "编辑框5")->text(), QString("7"));
     // The second pair's target is stored under to3, the third's under to2.
-    QCOMPARE(Find<QLineEdit>("价格1")->text() + Find<QLineEdit>("价格11")->text(), QString("甲乙"));
-    QCOMPARE(Find<QLineEdit>("价格2")->text() + Find<QLineEdit>("价格22")->text(), QString("丙丁"));
-    QCOMPARE(Find<QLineEdit>("价格3")->text() + Find<QLineEdit>("价格33")->text(), QString("戊己"));
-    QVERIFY(Find<QRadioButton>("单选框1")->isChecked());
+    QCOMPARE(Find<QLineEdit>(page_, "价格1")->text() + Find<QLineEdit>(page_, "价格11")->text(),
+             QString("甲乙"));
+    QCOMPARE(Find<QLineEdit>(page_, "价格2")->text() + Find<QLineEdit>(page_, "价格22")->text(),
+             QString("丙丁"));
+    QCOMPARE(Find<QLineEdit>(page_, "价格3")->text() + Find<QLineEdit>(page_, "价格33")->text(),
+             QString("戊己"));
+    QVERIFY(Find<QRadioButton>(page_, "单选框1")->isChecked());
     QCOMPARE(settings_->picture_mode(), PictureMode::kSpaceOnly);
     QCOMPARE(settings_->failure_policy(), FailurePolicy::kKeep);
     QCOMPARE(settings_->package_format(), PackageFormat::k4x);
@@ -113,18 +118,18 @@ class ConfigPageTest : public QObject {
   void typedValuesReachTheSettingsAtOnceAndTheFileOnSave() {
     Open();
     page_->Load();
-    QTest::mouseClick(Find<QCheckBox>("选择框1"), Qt::LeftButton);
-    auto* percent = Find<QLineEdit>("编辑框4");
+    QTest::mouseClick(Find<QCheckBox>(page_, "选择框1"), Qt::LeftButton);
+    auto* percent = Find<QLineEdit>(page_, "编辑框4");
     percent->setFocus();
     QTest::keyClicks(percent, "85");
-    TypeText(Find<QLineEdit>("价格22"), "aa包邮");
-    QTest::mouseClick(Find<QRadioButton>("单选框1"), Qt::LeftButton);
+    TypeText(Find<QLineEdit>(page_, "价格22"), "aa包邮");
+    QTest::mouseClick(Find<QRadioButton>(page_, "单选框1"), Qt::LeftButton);
     QVERIFY(settings_->Controls().price_adjust);
     QCOMPARE(settings_->Controls().price_percent, std::string("85"));
     QCOMPARE(settings_->package_format(), PackageFormat::k5x);  // changes only on save
 
     Dialogs::SetNextAnswer(QMessageBox::Ok);
-    QTest::mouseClick(Find<QPushButton>("保存配置"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(page_, "保存配置"), Qt::LeftButton);
     ExpectBox("提示", "已经保存！");
     QCOMPARE(settings_->package_format(), PackageFormat::k4x);
     const std::string file = ReadFile(OptionsPath());
@@ -136,18 +141,18 @@ class ConfigPageTest : public QObject {
     settings_ = std::make_unique<Settings>();
     Open();
     page_->Load();
-    QCOMPARE(Find<QLineEdit>("价格22")->text(), QString("aa包邮"));
-    QVERIFY(Find<QCheckBox>("选择框1")->isChecked());
+    QCOMPARE(Find<QLineEdit>(page_, "价格22")->text(), QString("aa包邮"));
+    QVERIFY(Find<QCheckBox>(page_, "选择框1")->isChecked());
   }
 
   void anUnknownFailureCodeAsksForAChoice() {
     WriteOptions("[DL_PIC]\r\nfall=7\r\n");
     Open();
     page_->Load();
-    QCOMPARE(Find<QComboBox>("组合框1")->currentText(), QString());
+    QCOMPARE(Find<QComboBox>(page_, "组合框1")->currentText(), QString());
     QCOMPARE(settings_->failure_policy(), FailurePolicy::kUnset);
     Dialogs::SetNextAnswer(QMessageBox::Ok);
-    QTest::mouseClick(Find<QPushButton>("保存配置"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(page_, "保存配置"), Qt::LeftButton);
     ExpectBox("提示", "请设置图片下载失败处理方式");
     const std::string file = ReadFile(OptionsPath());
     QVERIFY(file.find("p_type=") != std::string::npos);  // the first keys are written
@@ -159,7 +164,7 @@ class ConfigPageTest : public QObject {
     Open();
     page_->Load();
     Dialogs::SetNextAnswer(QMessageBox::Ok);
-    QTest::mouseClick(Find<QPushButton>("保存配置"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(page_, "保存配置"), Qt::LeftButton);
     const QList<Dialogs::Shown> shown = Dialogs::TakeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].title, QString("提示"));
@@ -178,20 +183,6 @@ class ConfigPageTest : public QObject {
     page_->resize(700, 466);
     page_->show();
     QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
-  }
-
-  void ExpectBox(const char* title, const char* text) {
-    const QList<Dialogs::Shown> shown = Dialogs::TakeShown();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].title, QString(title));
-    QCOMPARE(shown[0].text, QString(text));
-  }
-
-  template <typename Widget>
-  Widget* Find(const char* name) {
-    auto* widget = page_->findChild<Widget*>(QString::fromUtf8(name));
-    if (widget == nullptr) qFatal("no control %s", name);
-    return widget;
   }
 
   std::unique_ptr<testing::TemporaryFolder> folder_;

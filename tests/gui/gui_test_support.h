@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFontDatabase>
+#include <QList>
+#include <QString>
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "app/session/session.h"
+#include "app/window/dialogs.h"
 #include "app/window/main_window.h"
 #include "navbar/navigation_bar.h"
 #include "support/temporary_folder.h"
@@ -29,6 +32,23 @@ inline void TypeText(QWidget* widget, const QString& text) {
   for (const QChar c : text) {
     QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
   }
+}
+
+// The control of that object name below `root` (a widget or a smart pointer to one); a test
+// cannot go on without it.
+template <typename Widget, typename Root>
+Widget* Find(const Root& root, const char* name) {
+  auto* widget = root->template findChild<Widget*>(QString::fromUtf8(name));
+  if (widget == nullptr) qFatal("no control %s", name);
+  return widget;
+}
+
+// Exactly one message box was shown since the last look, with this title and text.
+inline void ExpectBox(const char* title, const char* text) {
+  const QList<Dialogs::Shown> shown = Dialogs::TakeShown();
+  QCOMPARE(shown.size(), 1);
+  QCOMPARE(shown[0].title, QString(title));
+  QCOMPARE(shown[0].text, QString(text));
 }
 
 inline void ClickItem(NavigationBar* bar, int item_number) {

@@ -28,6 +28,8 @@
 namespace pelmora {
 namespace {
 
+using testing::ExpectBox;
+using testing::Find;
 using testing::ReadFile;
 using testing::WriteFile;
 
@@ -64,11 +66,11 @@ class ListCommandsTest : public QObject {
       QCOMPARE(view_->columnWidth(column), widths[column]);
     }
     QCOMPARE(view_->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QCOMPARE(Find<QLabel>("宝贝数：")->text(), QString("宝贝数："));
-    QCOMPARE(Find<QLabel>("透明标签4")->text(), QString("0"));
-    QVERIFY(Find<QPushButton>("pms")->text().isEmpty());
-    QVERIFY(!Find<QPushButton>("暂停按钮")->isEnabled());
-    QVERIFY(!Find<QPushButton>("停止按钮")->isEnabled());
+    QCOMPARE(Find<QLabel>(window_, "宝贝数：")->text(), QString("宝贝数："));
+    QCOMPARE(Find<QLabel>(window_, "透明标签4")->text(), QString("0"));
+    QVERIFY(Find<QPushButton>(window_, "pms")->text().isEmpty());
+    QVERIFY(!Find<QPushButton>(window_, "暂停按钮")->isEnabled());
+    QVERIFY(!Find<QPushButton>(window_, "停止按钮")->isEnabled());
   }
 
   void aRightClickOpensTheMenuWithItsEightEntries() {
@@ -135,33 +137,33 @@ class ListCommandsTest : public QObject {
   void deleteTakesTheSelectedRowOfTwoEqualTitles() {
     Add({{"同名", "1.00", "a", "1"}, {"别的", "2.00", "b", "2"}, {"同名", "3.00", "c", "3"}});
     ClickRow(2);
-    QTest::mouseClick(Find<QPushButton>("按钮6"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window_, "按钮6"), Qt::LeftButton);
     QCOMPARE(page_->list_model()->rowCount(), 2);
     QCOMPARE(page_->list_model()->Entry(0).item_id, std::string("1"));
     QCOMPARE(page_->list_model()->Entry(1).item_id, std::string("2"));
-    QCOMPARE(Find<QLabel>("透明标签4")->text(), QString("2"));
+    QCOMPARE(Find<QLabel>(window_, "透明标签4")->text(), QString("2"));
 
     // Three selected rows go at once; the menu entry does the same.
     Add({{"x", "", "", "4"}, {"y", "", "", "5"}});
     view_->selectAll();
     Trigger("删除选中宝贝");
     QCOMPARE(page_->list_model()->rowCount(), 0);
-    QCOMPARE(Find<QLabel>("透明标签4")->text(), QString("0"));
+    QCOMPARE(Find<QLabel>(window_, "透明标签4")->text(), QString("0"));
   }
 
   void clearEmptiesTheListAndShowsZero() {
-    QTest::mouseClick(Find<QPushButton>("按钮7"), Qt::LeftButton);
-    QCOMPARE(Find<QLabel>("透明标签4")->text(), QString("0"));
+    QTest::mouseClick(Find<QPushButton>(window_, "按钮7"), Qt::LeftButton);
+    QCOMPARE(Find<QLabel>(window_, "透明标签4")->text(), QString("0"));
     Add({{"a", "", "", "1"}, {"b", "", "", "2"}});
-    QCOMPARE(Find<QLabel>("透明标签4")->text(), QString("2"));
-    QTest::mouseClick(Find<QPushButton>("按钮7"), Qt::LeftButton);
+    QCOMPARE(Find<QLabel>(window_, "透明标签4")->text(), QString("2"));
+    QTest::mouseClick(Find<QPushButton>(window_, "按钮7"), Qt::LeftButton);
     QCOMPARE(page_->list_model()->rowCount(), 0);
     QCOMPARE(core_->session->store().RowCount(), 0);
-    QCOMPARE(Find<QLabel>("透明标签4")->text(), QString("0"));
+    QCOMPARE(Find<QLabel>(window_, "透明标签4")->text(), QString("0"));
   }
 
   void exportWritesTheListFile() {
-    QTest::mouseClick(Find<QPushButton>("按钮8"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window_, "按钮8"), Qt::LeftButton);
     QVERIFY(Dialogs::TakeFileDialogs().isEmpty());  // an empty list exports nothing
 
     Add({{"连衣裙", "99.00", "http://item.example/item.htm?id=1", "1"},
@@ -169,7 +171,7 @@ class ListCommandsTest : public QObject {
     const std::filesystem::path file = core_->folder / "list.txt";
     Dialogs::SetNextFileName(QString::fromStdString(file.string()));
     Dialogs::SetNextAnswer(QMessageBox::Ok);
-    QTest::mouseClick(Find<QPushButton>("按钮8"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window_, "按钮8"), Qt::LeftButton);
     ExpectFileDialog("通用对话框2", "宝贝列表文件(*.txt)", "txt", true);
     ExpectBox("Pelmora V3.28", "宝贝列表已经成功导出！");
     QCOMPARE(ReadFile(file), Utf8ToGbk("连衣裙||1||99.00||http://item.example/item.htm?id=1\r\n"
@@ -188,24 +190,24 @@ class ListCommandsTest : public QObject {
     WriteFile(file, Utf8ToGbk("甲||1||1.00||http://a/1\n坏行\n乙||2||||http://a/2\r\n"));
     Dialogs::SetNextFileName(QString::fromStdString(file.string()));
     Dialogs::SetNextAnswer(QMessageBox::Ok);
-    QTest::mouseClick(Find<QPushButton>("添加到列表1"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window_, "添加到列表1"), Qt::LeftButton);
     ExpectFileDialog("通用对话框2", "宝贝列表文件(*.txt)", "txt", false);
     ExpectBox("温馨提示：", "已经成功导入宝贝列表！");
     QCOMPARE(page_->list_model()->rowCount(), 2);
     QCOMPARE(page_->list_model()->Entry(1).title, std::string("乙"));
-    QCOMPARE(Find<QLabel>("透明标签4")->text(), QString("2"));
+    QCOMPARE(Find<QLabel>(window_, "透明标签4")->text(), QString("2"));
 
     // An unreadable file leaves the list as it was and says so.
     Dialogs::SetNextFileName(QString::fromStdString((core_->folder / "missing.txt").string()));
     Dialogs::SetNextAnswer(QMessageBox::Ok);
-    QTest::mouseClick(Find<QPushButton>("添加到列表1"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window_, "添加到列表1"), Qt::LeftButton);
     Dialogs::TakeFileDialogs();
     ExpectBox("提示", "宝贝列表导入失败，请检查文件是否可以读取！");
     QCOMPARE(page_->list_model()->rowCount(), 2);
 
     // Cancelled: nothing at all.
     Dialogs::SetNextFileName(QString());
-    QTest::mouseClick(Find<QPushButton>("添加到列表1"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window_, "添加到列表1"), Qt::LeftButton);
     QVERIFY(Dialogs::TakeShown().isEmpty());
     QCOMPARE(page_->list_model()->rowCount(), 2);
   }
@@ -235,9 +237,9 @@ class ListCommandsTest : public QObject {
     QFETCH(bool, refused);
     if (refused) Dialogs::SetNextAnswer(QMessageBox::Ok);
     Dialogs::SetNextFileName(chosen);
-    QTest::mouseClick(Find<QPushButton>("添加到列表2"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window_, "添加到列表2"), Qt::LeftButton);
     ExpectFileDialog("通用对话框1", "逗号分隔符文件(*.csv)", "csv", true);
-    QTEST(Find<QLineEdit>("编辑框3")->text(), "path");
+    QTEST(Find<QLineEdit>(window_, "编辑框3")->text(), "path");
     const AppState& state = core_->session->app_state();
     QTEST(QString::fromStdString(state.save_path()), "path");
     QTEST(QString::fromStdString(state.save_target().save_folder), "folder");
@@ -249,8 +251,8 @@ class ListCommandsTest : public QObject {
   void aCancelledChangeKeepsThePath() {
     window_->SetSavePath("/kept/pack.csv");
     Dialogs::SetNextFileName(QString());
-    QTest::mouseClick(Find<QPushButton>("添加到列表2"), Qt::LeftButton);
-    QCOMPARE(Find<QLineEdit>("编辑框3")->text(), QString("/kept/pack.csv"));
+    QTest::mouseClick(Find<QPushButton>(window_, "添加到列表2"), Qt::LeftButton);
+    QCOMPARE(Find<QLineEdit>(window_, "编辑框3")->text(), QString("/kept/pack.csv"));
     QCOMPARE(core_->session->app_state().save_path(), std::string("/kept/pack.csv"));
   }
 
@@ -312,7 +314,7 @@ class ListCommandsTest : public QObject {
     // tick per 100 ms on average leaves room for slow builds.
     QVERIFY2(ticks >= running.elapsed() / 100,
              qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(running.elapsed())));
-    QCOMPARE(Find<QLabel>("透明标签4")->text(), QString("10000"));
+    QCOMPARE(Find<QLabel>(window_, "透明标签4")->text(), QString("10000"));
     view_->scrollToBottom();
     QTRY_VERIFY(view_->viewport()->rect().intersects(
         view_->visualRect(view_->model()->index(kWriters * kRowsEach - 1, 0))));
@@ -324,8 +326,8 @@ class ListCommandsTest : public QObject {
     QCOMPARE(core_->session->store().SelectedRows().size(), std::size_t{kWriters * kRowsEach});
     page_->list_model()->Flush();
     QCOMPARE(view_->selectionModel()->selectedRows().size(), kWriters * kRowsEach);
-    QTest::mouseClick(Find<QPushButton>("按钮6"), Qt::LeftButton);
-    QCOMPARE(Find<QLabel>("透明标签4")->text(), QString("0"));
+    QTest::mouseClick(Find<QPushButton>(window_, "按钮6"), Qt::LeftButton);
+    QCOMPARE(Find<QLabel>(window_, "透明标签4")->text(), QString("0"));
   }
 
  private:
@@ -349,13 +351,6 @@ class ListCommandsTest : public QObject {
     qFatal("no menu entry %s", entry);
   }
 
-  void ExpectBox(const char* title, const char* text) {
-    const QList<Dialogs::Shown> shown = Dialogs::TakeShown();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].title, QString(title));
-    QCOMPARE(shown[0].text, QString(text));
-  }
-
   void ExpectFileDialog(const char* name, const char* filter, const char* suffix, bool save) {
     const QList<Dialogs::FileDialog> asked = Dialogs::TakeFileDialogs();
     QCOMPARE(asked.size(), 1);
@@ -363,13 +358,6 @@ class ListCommandsTest : public QObject {
     QCOMPARE(asked[0].filter, QString(filter));
     QCOMPARE(asked[0].default_suffix, QString(suffix));
     QCOMPARE(asked[0].save, save);
-  }
-
-  template <typename Widget>
-  Widget* Find(const char* name) {
-    auto* widget = window_->findChild<Widget*>(QString::fromUtf8(name));
-    if (widget == nullptr) qFatal("no control %s", name);
-    return widget;
   }
 
   std::unique_ptr<testing::TestSession> core_;

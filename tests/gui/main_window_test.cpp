@@ -24,6 +24,7 @@ namespace pelmora {
 namespace {
 
 using testing::ClickItem;
+using testing::Find;
 using testing::TypeText;
 
 class MainWindowTest : public QObject {
@@ -88,28 +89,28 @@ class MainWindowTest : public QObject {
     ClickItem(window_->navigation_bar(), before);
     ClickItem(window_->navigation_bar(), item);
     QTEST(window_->pages()->currentIndex(), "page");
-    QTEST(Find<QLabel>("透明标签14")->text(), "banner");
-    QVERIFY(!Find<QLabel>("画板8")->pixmap().isNull());
-    QTEST(Find<QLabel>("透明标签1")->text(), "label");
-    QTEST(Find<QLineEdit>("编辑框1")->text(), "address");
+    QTEST(Find<QLabel>(window_, "透明标签14")->text(), "banner");
+    QVERIFY(!Find<QLabel>(window_, "画板8")->pixmap().isNull());
+    QTEST(Find<QLabel>(window_, "透明标签1")->text(), "label");
+    QTEST(Find<QLineEdit>(window_, "编辑框1")->text(), "address");
     QTEST(core_->session->app_state().collection_mode(), "mode");
   }
 
   void atStartTheStartPageShowsAndNoModeIsChosen() {
     QCOMPARE(window_->pages()->currentIndex(), 0);
     QVERIFY(!window_->pages()->tabBar()->isVisible());
-    QCOMPARE(Find<QLineEdit>("编辑框1")->text(), QString("请输入宝贝地址"));
-    QCOMPARE(Find<QLabel>("透明标签1")->text(), QString("商品地址："));
+    QCOMPARE(Find<QLineEdit>(window_, "编辑框1")->text(), QString("请输入宝贝地址"));
+    QCOMPARE(Find<QLabel>(window_, "透明标签1")->text(), QString("商品地址："));
     QCOMPARE(core_->session->app_state().collection_mode(), CollectionMode::kNone);
     QCOMPARE(window_->windowTitle(), QString("Pelmora V3.28"));
     QCOMPARE(window_->size(), QSize(703, 625));
     QCOMPARE(window_->pages()->height(), 466);
-    QVERIFY(Find<QPlainTextEdit>("编辑框7")->isReadOnly());
-    QVERIFY(Find<QPlainTextEdit>("编辑框7")->toPlainText().contains("3. "));
+    QVERIFY(Find<QPlainTextEdit>(window_, "编辑框7")->isReadOnly());
+    QVERIFY(Find<QPlainTextEdit>(window_, "编辑框7")->toPlainText().contains("3. "));
   }
 
   void theSameModeKeepsATypedAddressAnotherReplacesIt() {
-    auto* box = Find<QLineEdit>("编辑框1");
+    auto* box = Find<QLineEdit>(window_, "编辑框1");
     ClickItem(window_->navigation_bar(), 3);
     QTest::mouseClick(box, Qt::LeftButton);
     QCOMPARE(box->text(), QString());
@@ -125,7 +126,7 @@ class MainWindowTest : public QObject {
   void clickingTheCheckedItemDoesNothing() {
     ClickItem(window_->navigation_bar(), 2);
     // Were the click heard, the mode set behind the window's back would bring the placeholder.
-    auto* box = Find<QLineEdit>("编辑框1");
+    auto* box = Find<QLineEdit>(window_, "编辑框1");
     box->setText("https://item.example/item.htm?id=1");
     core_->session->app_state().SetCollectionMode(CollectionMode::kShop);
     ClickItem(window_->navigation_bar(), 2);
@@ -136,7 +137,7 @@ class MainWindowTest : public QObject {
   void cancellingTheExitChangesNothing() {
     QSignalSpy exit_requested(window_.get(), &MainWindow::ExitRequested);
     ClickItem(window_->navigation_bar(), 3);
-    TypeText(Find<QLineEdit>("编辑框1"), "abc");
+    TypeText(Find<QLineEdit>(window_, "编辑框1"), "abc");
     ClickItem(window_->navigation_bar(), 7);
     ExitDialog* dialog = OpenExitDialog();
     QCOMPARE(dialog->windowTitle(), QString("退出程序？"));
@@ -150,7 +151,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(exit_requested.count(), 0);
     QVERIFY(window_->isVisible());
     QCOMPARE(window_->pages()->currentIndex(), 1);
-    QCOMPARE(Find<QLineEdit>("编辑框1")->text(), QString("请输入列表地址abc"));
+    QCOMPARE(Find<QLineEdit>(window_, "编辑框1")->text(), QString("请输入列表地址abc"));
     QCOMPARE(core_->session->app_state().collection_mode(), CollectionMode::kList);
 
     // "退出系统" is still the checked item: a second click is not heard.
@@ -185,7 +186,7 @@ class MainWindowTest : public QObject {
     QFETCH(int, item);
     QFETCH(QString, text);
     if (item != 0) ClickItem(window_->navigation_bar(), item);
-    auto* box = Find<QLineEdit>("编辑框1");
+    auto* box = Find<QLineEdit>(window_, "编辑框1");
     box->setText(text);
     QTest::mouseClick(box, Qt::LeftButton);
     QTEST(box->text(), "after_click");
@@ -207,11 +208,11 @@ class MainWindowTest : public QObject {
     } else {
       window_->pages()->setCurrentIndex(1);  // the page, without choosing a mode
     }
-    auto* box = Find<QLineEdit>("编辑框1");
+    auto* box = Find<QLineEdit>(window_, "编辑框1");
     QTest::mouseClick(box, Qt::LeftButton);
     box->clear();
     QTRY_VERIFY(box->hasFocus());
-    QTest::mouseClick(Find<QLineEdit>("编辑框3"), Qt::LeftButton);
+    QTest::mouseClick(Find<QLineEdit>(window_, "编辑框3"), Qt::LeftButton);
     QTRY_VERIFY(!box->hasFocus());
     QTEST(box->text(), "after_leaving");
   }
@@ -225,7 +226,7 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, gap);
     QCOMPARE(bar->checked_item(), 2);
     QCOMPARE(window_->pages()->currentIndex(), 1);
-    QCOMPARE(Find<QLabel>("透明标签1")->text(), QString("宝贝地址："));
+    QCOMPARE(Find<QLabel>(window_, "透明标签1")->text(), QString("宝贝地址："));
   }
 
   void theSeparatorIsDrawnAfterItemFive() {
@@ -275,13 +276,6 @@ class MainWindowTest : public QObject {
   }
 
  private:
-  template <typename Widget>
-  Widget* Find(const char* name) {
-    auto* widget = window_->findChild<Widget*>(QString::fromUtf8(name));
-    if (widget == nullptr) qFatal("no control %s", name);
-    return widget;
-  }
-
   ExitDialog* OpenExitDialog() {
     if (!QTest::qWaitFor([this] {
           return window_->exit_confirmation() != nullptr &&
