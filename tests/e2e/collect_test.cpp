@@ -1,11 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "cli_process.h"
 #include "listio/list_file.h"
 #include "net/encoding.h"
 #include "sandbox/catalogue.h"
@@ -15,6 +14,7 @@
 namespace pelmora {
 namespace {
 
+using testing::CliProcess;
 using ::testing::HasSubstr;
 using testing::ReadFile;
 using testing::TemporaryFolder;
@@ -32,15 +32,13 @@ class CollectCommandTest : public ::testing::Test {
     ASSERT_TRUE(sandbox_.WriteRunDirectory(run_dir_.path()));
   }
 
-  // Runs the built pelmora-cli with the sandbox's run directory; the words must not need quoting.
+  // Runs the built pelmora-cli with the sandbox's run directory.
   CliResult Cli(const std::vector<std::string>& words) {
-    std::string command = std::string(PELMORA_CLI_PATH) + " --run-dir " + run_dir_.path().string();
-    for (const std::string& word : words) command += " '" + word + "'";
-    const auto out = run_dir_ / "out.txt";
-    const auto err = run_dir_ / "err.txt";
-    command += " > " + out.string() + " 2> " + err.string();
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+    std::vector<std::string> args = {"--run-dir", run_dir_.path().string()};
+    args.insert(args.end(), words.begin(), words.end());
+    CliProcess cli(args, run_dir_.path());
+    const int exit_code = cli.Wait();
+    return {exit_code, cli.Stdout(), cli.Stderr()};
   }
 
   std::vector<ItemEntry> ListRows() const { return ParseListFile(ReadFile(list_)); }
