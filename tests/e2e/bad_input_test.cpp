@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <ostream>
 #include <random>
 #include <string>
@@ -16,6 +15,7 @@
 #include "listio/list_file.h"
 #include "net/encoding.h"
 #include "sandbox/sandbox.h"
+#include "support/folder_snapshot.h"
 #include "support/temporary_folder.h"
 
 namespace pelmora {
@@ -121,11 +121,11 @@ TEST_P(BadInputTest, GetsAClearAnswerAndChangesNothingItShouldNot) {
   WriteFile(paths.list, ListRow(item, paths.item_host));
   GetParam().prepare(paths);
 
-  // Every file there was before the run, to compare after it.
-  std::map<std::filesystem::path, std::string> before;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.path())) {
-    if (entry.is_regular_file()) before[entry.path()] = ReadFile(entry.path());
-  }
+  // Everything there was before the run, to compare after it.
+  const auto before = testing::FolderSnapshot(folder_.path());
+  const auto entry_of = [this](const std::filesystem::path& path) {
+    return path.lexically_relative(folder_.path()).string();
+  };
 
   CliProcess cli({"--run-dir", paths.run_dir.string(), "generate", "--list", paths.list.string(),
                   "--out", paths.package.string(), "--remaining", paths.remaining.string()},
@@ -133,18 +133,17 @@ TEST_P(BadInputTest, GetsAClearAnswerAndChangesNothingItShouldNot) {
   EXPECT_EQ(cli.Wait(), GetParam().exit_code) << cli.Stderr();
   EXPECT_THAT(cli.Stderr(), HasSubstr(GetParam().stderr_part));
 
-  for (const auto& [path, bytes] : before) {
-    if (path == paths.remaining || path.filename() == "stderr.txt" ||
-        path.filename() == "stdout.txt") {
+  auto after = testing::FolderSnapshot(folder_.path());
+  for (const auto& [entry, bytes] : before) {
+    if (entry == entry_of(paths.remaining) || entry == "stderr.txt" || entry == "stdout.txt")
       continue;
-    }
-    EXPECT_EQ(ReadFile(path), bytes) << path << " changed";
+    EXPECT_EQ(after[entry], bytes) << entry << " changed";
   }
   if (GetParam().exit_code == 0) {
     EXPECT_THAT(cli.Stdout(), HasSubstr("成功下载： 1\n"));
   } else {
     EXPECT_FALSE(std::filesystem::exists(paths.package) &&
-                 !before.contains(paths.package));  // no package appeared
+                 !before.contains(entry_of(paths.package)));  // no package appeared
   }
 }
 
