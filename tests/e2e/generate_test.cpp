@@ -43,6 +43,17 @@ int Count(const std::string& text, const std::string& needle) {
   return count;
 }
 
+// Whether `done` came true within 30 seconds.
+template <typename Predicate>
+bool WaitFor(Predicate done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 std::string CompletionLines(int total, int successes, int failures) {
   return "下载总数： " + std::to_string(total) + "\n成功下载： " + std::to_string(successes) +
          "\n下载失败： " + std::to_string(failures) + "\n";
@@ -243,11 +254,7 @@ TEST_F(GenerateTest, CtrlCStopsAndWritesWhatIsFinished) {
 
   CliProcess cli(Args({"--remaining", remaining_.string(), "--failures", failures_.string()}),
                  folder_.path());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (Count(cli.Stderr(), " 个宝贝 下载完成！\r\n") < 5) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  ASSERT_TRUE(WaitFor([&] { return Count(cli.Stderr(), " 个宝贝 下载完成！\r\n") >= 5; }));
   cli.Interrupt();
   ASSERT_EQ(cli.Wait(), 0) << cli.Stderr();
 
@@ -275,11 +282,7 @@ TEST_F(GenerateTest, CtrlCBeforeTheJobWritesNothing) {
   testing::WriteFile(package_, "an earlier package");
 
   CliProcess cli(Args({}), folder_.path());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (sandbox_->RequestCount("provisioning") == 0) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  ASSERT_TRUE(WaitFor([&] { return sandbox_->RequestCount("provisioning") > 0; }));
   cli.Interrupt();
   EXPECT_EQ(cli.Wait(), 1) << cli.Stderr();
 
@@ -524,11 +527,7 @@ TEST_F(GenerateTest, CtrlCDuringTheCredentialLoadEndsItAtOnce) {
   testing::WriteFile(package_, "an earlier package");
 
   CliProcess cli(Args({}), folder_.path());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (sandbox_->RequestCount("provisioning") == 0) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  ASSERT_TRUE(WaitFor([&] { return sandbox_->RequestCount("provisioning") > 0; }));
   const auto interrupted = std::chrono::steady_clock::now();
   cli.Interrupt();
   EXPECT_EQ(cli.Wait(), 1);
