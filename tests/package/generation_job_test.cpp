@@ -15,18 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/model/app_state.h"
 #include "app/model/ini_file.h"
-#include "app/model/memory_activity_log.h"
-#include "app/model/memory_item_store.h"
-#include "app/model/service_settings.h"
 #include "app/model/settings.h"
-#include "itemdetail/item_detail_client.h"
+#include "job_fixture.h"
 #include "net/encoding.h"
-#include "net/http_requester.h"
-#include "net/page_fetcher.h"
-#include "package/picture_downloader.h"
-#include "sandbox/sandbox.h"
 #include "support/folder_snapshot.h"
 #include "support/running_server.h"
 #include "support/temporary_folder.h"
@@ -111,86 +103,15 @@ class HoldingService {
   std::optional<testing::RunningServer> running_;
 };
 
-class GenerationJobTest : public ::testing::Test {
+class GenerationJobTest : public testing::JobFixture {
  protected:
-  static void SetUpTestSuite() {
-    sandbox_ = new Sandbox();
-    ASSERT_TRUE(sandbox_->Start());
-  }
-  static void TearDownTestSuite() { delete sandbox_; }
+  // Keys of service A only, so every item request passes the holding service.
+  GenerationJobTest() : JobFixture({.key_suffix = "99", .idle_guard = kGuard}) {}
 
   void SetUp() override {
+    JobFixture::SetUp();
     holding_ = std::make_unique<HoldingService>(sandbox_->MainBase());
-    ASSERT_TRUE(sandbox_->WriteRunDirectory(folder_.path()));
-    services_ = ServiceSettings::Load(folder_.path());
     services_.service_a_base = holding_->Base();
-    // Keys of service A only, so every item request passes the holding service.
-    for (const SandboxKey& key : sandbox_->Keys()) {
-      if (key.app_key.ends_with("99")) credentials_.push_back({key.app_key, key.app_secret});
-    }
-    settings_.Load(IniFile(folder_ / "options/options.ini"));
-    save_path_ = (folder_ / "package.csv").string();
-    app_state_.SetSavePath(save_path_);
-  }
-
-  std::vector<ItemEntry> CatalogueRows(std::size_t count) const {
-    std::vector<ItemEntry> rows;
-    for (const CatalogueItem& item : sandbox_->GetCatalogue().Shops()[0].items) {
-      if (rows.size() == count) break;
-      rows.push_back({item.title, item.price, "", item.item_id});
-    }
-    return rows;
-  }
-
-  GenerationJob& MakeJob() {
-    client_ = std::make_unique<ItemDetailClient>(credentials_, services_, fetcher_, log_);
-    downloader_ = std::make_unique<PictureDownloader>(requester_, fetcher_, settings_, log_);
-    JobCallbacks callbacks;
-    callbacks.on_message = [this](const std::string& text) { messages_.push_back(text); };
-    callbacks.on_completion = [this](const JobTotals& totals) {
-      std::lock_guard lock(mutex_);
-      completion_ = totals;
-    };
-    callbacks.on_progress = [this](const JobProgress& progress) {
-      std::function<void(const JobProgress&)> hook;
-      {
-        std::lock_guard lock(mutex_);
-        hook = progress_hook_;
-      }
-      if (hook) hook(progress);
-    };
-    callbacks.on_running_changed = [this](bool running) {
-      {
-        std::lock_guard lock(mutex_);
-        running_ = running;
-      }
-      running_changed_.notify_all();
-    };
-    job_ = std::make_unique<GenerationJob>(JobServices{.store = store_,
-                                                       .log = log_,
-                                                       .settings = settings_,
-                                                       .app_state = app_state_,
-                                                       .client = *client_,
-                                                       .downloader = *downloader_,
-                                                       .services = services_},
-                                           callbacks);
-    return *job_;
-  }
-
-  void OnProgress(std::function<void(const JobProgress&)> hook) {
-    std::lock_guard lock(mutex_);
-    progress_hook_ = std::move(hook);
-  }
-
-  // Waits (with a generous guard against a hang) until the job told its front end it is idle.
-  bool WaitIdle() {
-    std::unique_lock lock(mutex_);
-    return running_changed_.wait_for(lock, kGuard, [this] { return !running_; });
-  }
-
-  std::optional<JobTotals> Completion() {
-    std::lock_guard lock(mutex_);
-    return completion_;
   }
 
   int CountLines(const std::string& needle) const {
@@ -214,33 +135,8 @@ class GenerationJobTest : public ::testing::Test {
     return lines;
   }
 
-  static Sandbox* sandbox_;
-
-  testing::TemporaryFolder folder_;
   std::unique_ptr<HoldingService> holding_;
-  ServiceSettings services_;
-  CredentialList credentials_;
-  Settings settings_;
-  AppState app_state_;
-  std::string save_path_;
-  MemoryItemStore store_;
-  MemoryActivityLog log_;
-  PageFetcher fetcher_{10};
-  HttpRequester requester_{10};
-  std::vector<std::string> messages_;
-  std::mutex mutex_;
-  std::condition_variable running_changed_;
-  bool running_ = false;
-  std::optional<JobTotals> completion_;
-  std::function<void(const JobProgress&)> progress_hook_;
-
-  // Last, so the job's workers are gone before anything their callbacks touch.
-  std::unique_ptr<ItemDetailClient> client_;
-  std::unique_ptr<PictureDownloader> downloader_;
-  std::unique_ptr<GenerationJob> job_;
 };
-
-Sandbox* GenerationJobTest::sandbox_ = nullptr;
 
 TEST_F(GenerationJobTest, EveryRowIsTakenOnceAndTheSuccessfulRowsLeaveTheList) {
   const std::vector<ItemEntry> rows = CatalogueRows(12);

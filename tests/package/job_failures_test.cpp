@@ -2,28 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "app/model/app_state.h"
-#include "app/model/ini_file.h"
-#include "app/model/memory_activity_log.h"
-#include "app/model/memory_item_store.h"
 #include "app/model/service_settings.h"
-#include "app/model/settings.h"
-#include "itemdetail/item_detail_client.h"
-#include "net/http_requester.h"
-#include "net/page_fetcher.h"
+#include "job_fixture.h"
 #include "package/generation_job.h"
 #include "package/item_failure.h"
-#include "package/picture_downloader.h"
 #include "sandbox/sandbox.h"
-#include "support/temporary_folder.h"
 
 namespace pelmora {
 namespace {
@@ -31,29 +19,12 @@ namespace {
 constexpr auto kGuard = std::chrono::seconds(60);  // against a hang only
 constexpr char kUnknownItem[] = "99999999999";
 
-class JobFailuresTest : public ::testing::Test {
+class JobFailuresTest : public testing::JobFixture {
  protected:
-  static void SetUpTestSuite() {
-    sandbox_ = new Sandbox();
-    ASSERT_TRUE(sandbox_->Start());
-  }
-  static void TearDownTestSuite() { delete sandbox_; }
-
-  void SetUp() override {
-    sandbox_->SetFaults({});
-    ASSERT_TRUE(sandbox_->WriteRunDirectory(folder_.path()));
-    services_ = ServiceSettings::Load(folder_.path());
-    for (const SandboxKey& key : sandbox_->Keys()) {
-      credentials_.push_back({key.app_key, key.app_secret});
-    }
-    settings_.Load(IniFile(folder_ / "options/options.ini"));
-    app_state_.SetSavePath((folder_ / "package.csv").string());
-  }
-
-  ItemEntry CatalogueRow(std::size_t index) const {
-    const CatalogueItem& item = sandbox_->GetCatalogue().Shops()[0].items.at(index);
-    return {item.title, item.price, "", item.item_id};
-  }
+  // A short fetcher time-out, for the time-out case.
+  JobFailuresTest()
+      : JobFixture(
+            {.fetcher_timeout_seconds = 1, .requester_timeout_seconds = 5, .idle_guard = kGuard}) {}
 
   // Runs a job over `rows` to its end.
   GenerationJob& RunJob(const std::vector<ItemEntry>& rows) {
@@ -63,59 +34,7 @@ class JobFailuresTest : public ::testing::Test {
     EXPECT_TRUE(WaitIdle());
     return job;
   }
-
-  GenerationJob& MakeJob() {
-    client_ = std::make_unique<ItemDetailClient>(credentials_, services_, fetcher_, log_);
-    downloader_ = std::make_unique<PictureDownloader>(requester_, fetcher_, settings_, log_);
-    JobCallbacks callbacks;
-    callbacks.on_progress = [this](const JobProgress& progress) {
-      if (on_progress_) on_progress_(progress);
-    };
-    callbacks.on_running_changed = [this](bool running) {
-      {
-        std::lock_guard lock(mutex_);
-        running_ = running;
-      }
-      running_changed_.notify_all();
-    };
-    job_ = std::make_unique<GenerationJob>(JobServices{.store = store_,
-                                                       .log = log_,
-                                                       .settings = settings_,
-                                                       .app_state = app_state_,
-                                                       .client = *client_,
-                                                       .downloader = *downloader_,
-                                                       .services = services_},
-                                           callbacks);
-    return *job_;
-  }
-
-  bool WaitIdle() {
-    std::unique_lock lock(mutex_);
-    return running_changed_.wait_for(lock, kGuard, [this] { return !running_; });
-  }
-
-  static Sandbox* sandbox_;
-  testing::TemporaryFolder folder_;
-  ServiceSettings services_;
-  CredentialList credentials_;
-  Settings settings_;
-  AppState app_state_;
-  MemoryItemStore store_;
-  MemoryActivityLog log_;
-  PageFetcher fetcher_{1};  // short, for the time-out case
-  HttpRequester requester_{5};
-  std::function<void(const JobProgress&)> on_progress_;  // set before the job starts
-  std::mutex mutex_;
-  std::condition_variable running_changed_;
-  bool running_ = false;
-
-  // Last, so the job's workers are gone before anything their callbacks touch.
-  std::unique_ptr<ItemDetailClient> client_;
-  std::unique_ptr<PictureDownloader> downloader_;
-  std::unique_ptr<GenerationJob> job_;
 };
-
-Sandbox* JobFailuresTest::sandbox_ = nullptr;
 
 TEST_F(JobFailuresTest, OnlyTheFailedItemsAreListedInRowOrderWithTheirListTitles) {
   const std::vector<ItemEntry> rows = {
@@ -223,9 +142,9 @@ TEST_F(JobFailuresTest, AStopWithWritingListsEveryRowItDidNotFinish) {
   for (std::size_t i = 0; i < 11; ++i) rows.push_back(CatalogueRow(i));
   store_.AppendRows(rows);
   GenerationJob& job = MakeJob();
-  on_progress_ = [&job](const JobProgress& progress) {
+  OnProgress([&job](const JobProgress& progress) {
     if (progress.done == 1) job.StopJob(true);
-  };
+  });
   ASSERT_TRUE(job.StartJob());
   ASSERT_TRUE(WaitIdle());
 
@@ -264,7 +183,7 @@ TEST_F(JobFailuresTest, AStopWithWritingListsEveryRowItDidNotFinish) {
   store_.Clear();
   sandbox_->SetFaults({});
   store_.AppendRows({CatalogueRow(0)});
-  on_progress_ = nullptr;
+  OnProgress(nullptr);
   ASSERT_TRUE(job.StartJob());
   ASSERT_TRUE(WaitIdle());
   EXPECT_TRUE(job.FailedItems().empty());
