@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "net/fetch_result.h"
 #include "net/http_requester.h"
 #include "net/page_fetcher.h"
+#include "server_fixture.h"
 #include "support/running_server.h"
 #include "web_test_servers.h"
 
@@ -134,7 +134,7 @@ TEST(SendWithRetries, AsksAgainOnlyWhileTheFailureIsTransient) {
 }
 
 // Every way a request can end, through both clients, against servers on 127.0.0.1.
-class FetchCauseTest : public ::testing::Test {
+class FetchCauseTest : public testing::ServerFixture {
  protected:
   void SetUp() override {
     server_.Get("/page", [](const httplib::Request&, httplib::Response& response) {
@@ -147,10 +147,7 @@ class FetchCauseTest : public ::testing::Test {
       response.status = 500;
       response.set_content("<html><h1>500</h1></html>", "text/html");
     });
-    server_.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
-      for (int i = 0; i < 300 && !released_; ++i) std::this_thread::sleep_for(10ms);
-      response.set_content("late", "text/plain");
-    });
+    AddHeldRoute("/slow");
     server_.Get("/huge", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(std::string(kPastTheCap, 'x'), "application/octet-stream");
     });
@@ -166,18 +163,8 @@ class FetchCauseTest : public ::testing::Test {
                                               return sink.write(piece.data(), piece.size());
                                             });
     });
-    running_ = std::make_unique<RunningServer>(server_);
+    Start();
   }
-  void TearDown() override {
-    released_ = true;
-    running_.reset();
-  }
-
-  std::string Address(const std::string& path) const { return running_->Address(path); }
-
-  httplib::Server server_;
-  std::atomic<bool> released_{false};
-  std::unique_ptr<RunningServer> running_;
 };
 
 struct Client {

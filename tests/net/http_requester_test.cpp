@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "net/page_fetcher.h"
+#include "server_fixture.h"
 #include "support/running_server.h"
 #include "web_test_servers.h"
 
@@ -81,7 +82,7 @@ TEST(HttpRequesterWire, SendsHeadersInOrder) {
   }
 }
 
-class HttpRequesterTest : public ::testing::Test {
+class HttpRequesterTest : public testing::ServerFixture {
  protected:
   void SetUp() override {
     server_.Get("/old", [](const httplib::Request&, httplib::Response& response) {
@@ -99,19 +100,8 @@ class HttpRequesterTest : public ::testing::Test {
       response.set_header("Set-Cookie", "c=; Path=/cookie");
       response.set_content("cookie", "text/plain");
     });
-    // Sets a cookie for its own path prefix and redirects to a page that echoes the cookies.
-    server_.Get(R"(/(\w+)/login)", [](const httplib::Request& request, auto& response) {
-      const std::string prefix = request.matches[1];
-      response.set_header("Set-Cookie", prefix + "=in; Path=/" + prefix);
-      response.set_redirect("/" + prefix + "/check");
-    });
-    server_.Get(R"(/\w+/check)", [](const httplib::Request& request, auto& response) {
-      response.set_content(request.get_header_value("Cookie"), "text/plain");
-    });
-    server_.Get("/stall", [this](const httplib::Request&, httplib::Response& response) {
-      for (int i = 0; i < 300 && !released_; ++i) std::this_thread::sleep_for(10ms);
-      response.set_content("late", "text/plain");
-    });
+    AddCookieLoginRoutes();
+    AddHeldRoute("/stall");
     // Sends a byte every 300 ms for 1.5 s: slow, yet never idle for a whole phase.
     server_.Get("/trickle", [](const httplib::Request&, httplib::Response& response) {
       response.set_chunked_content_provider("text/plain",
@@ -124,18 +114,8 @@ class HttpRequesterTest : public ::testing::Test {
                                               return sink.write("z", 1);
                                             });
     });
-    running_ = std::make_unique<RunningServer>(server_);
+    Start();
   }
-  void TearDown() override {
-    released_ = true;
-    running_.reset();
-  }
-
-  std::string Address(const std::string& path) const { return running_->Address(path); }
-
-  httplib::Server server_;
-  std::atomic<bool> released_{false};
-  std::unique_ptr<RunningServer> running_;
 };
 
 TEST_F(HttpRequesterTest, FollowsRedirectsAndIgnoresTheStatus) {

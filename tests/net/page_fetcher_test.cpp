@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "server_fixture.h"
 #include "support/running_server.h"
 #include "web_test_servers.h"
 
@@ -145,7 +146,7 @@ TEST(PageFetcherWire, OtherMethodsSendNothing) {
   EXPECT_TRUE(server.Requests().empty());
 }
 
-class PageFetcherTest : public ::testing::Test {
+class PageFetcherTest : public testing::ServerFixture {
  protected:
   void SetUp() override {
     server_.Get("/old", [](const httplib::Request&, httplib::Response& response) {
@@ -162,35 +163,13 @@ class PageFetcherTest : public ::testing::Test {
       response.status = 404;
       response.set_content("no such page", "text/html");
     });
-    // A login that sets a cookie for its own path prefix and redirects to a page that echoes
-    // the cookies it was sent. Each test uses a prefix of its own: the cookie store outlives it.
-    server_.Get(R"(/(\w+)/login)", [](const httplib::Request& request, auto& response) {
-      const std::string prefix = request.matches[1];
-      response.set_header("Set-Cookie", prefix + "=in; Path=/" + prefix);
-      response.set_redirect("/" + prefix + "/check");
-    });
-    server_.Get(R"(/\w+/check)", [](const httplib::Request& request, auto& response) {
-      response.set_content(request.get_header_value("Cookie"), "text/plain");
-    });
-    server_.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
-      for (int i = 0; i < 300 && !released_; ++i) std::this_thread::sleep_for(10ms);
-      response.set_content("late", "text/plain");
-    });
+    AddCookieLoginRoutes();
+    AddHeldRoute("/slow");
     server_.Get("/big", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(std::string(100 * 1024, 'y'), "application/octet-stream");
     });
-    running_ = std::make_unique<RunningServer>(server_);
+    Start();
   }
-  void TearDown() override {
-    released_ = true;
-    running_.reset();
-  }
-
-  std::string Address(const std::string& path) const { return running_->Address(path); }
-
-  httplib::Server server_;
-  std::atomic<bool> released_{false};
-  std::unique_ptr<RunningServer> running_;
 };
 
 TEST_F(PageFetcherTest, FollowsRedirectsAndIgnoresTheStatus) {
