@@ -12,12 +12,12 @@
 #include "acquire/item_collector.h"
 #include "acquire/page_text.h"
 #include "acquire/shop_page_parser.h"
-#include "app/model/memory_activity_log.h"
-#include "app/model/memory_item_store.h"
-#include "net/text.h"
+#include "model/memory_activity_log.h"
+#include "model/memory_item_store.h"
 #include "sandbox/catalogue.h"
 #include "sandbox/shop_pages.h"
 #include "support/running_server.h"
+#include "text/text_cuts.h"
 
 namespace {
 

@@ -31,10 +31,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/session/session.h"
 #include "requester_like_curl.h"
 #include "sandbox/catalogue.h"
 #include "sandbox/sandbox.h"
+#include "session/session.h"
 
 namespace pelmora {
 namespace {

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/model/ini_file.h"
-#include "app/model/memory_activity_log.h"
-#include "net/file_writer.h"
+#include "base/file_writer.h"
+#include "model/ini_file.h"
+#include "model/memory_activity_log.h"
 #include "package/picture_downloader.h"
 #include "sandbox/pictures.h"
 #include "sandbox/sandbox.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/model/activity_log.h"
+#include "model/activity_log.h"
 #include "package/item_record.h"
 #include "package/package_file.h"
 #include "sandbox/catalogue.h"

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "net/digest.h"
-#include "net/text.h"
+#include "text/md5_text.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
 namespace {

@@ -28,10 +28,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/session/session.h"
-#include "app/window/collection_page.h"
-#include "app/window/item_list_model.h"
-#include "app/window/main_window.h"
+#include "gui/main_window.h"
+#include "gui/models/item_list_model.h"
+#include "gui/pages/collection_page.h"
+#include "session/session.h"
 #include "support/temporary_folder.h"
 
 namespace {

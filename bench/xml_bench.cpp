@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "net/encoding.h"
+#include "text/encoding.h"
 #include "text/xml_document.h"
 
 namespace pelmora {

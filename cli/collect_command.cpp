@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/model/run_paths.h"
-#include "app/session/session.h"
 #include "cli/commands.h"
 #include "cli/status_console.h"
 #include "listio/list_file.h"
 #include "listio/messages.h"
+#include "model/run_paths.h"
+#include "session/session.h"
 
 namespace pelmora::cli {
 namespace {

@@ -15,8 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/model/run_paths.h"
-#include "app/session/session.h"
+#include "base/file_writer.h"
 #include "cli/commands.h"
 #include "cli/failure_report.h"
 #include "cli/messages.h"
@@ -25,9 +24,10 @@
 #include "listio/list_file.h"
 #include "listio/messages.h"
 #include "listio/save_path.h"
-#include "net/file_writer.h"
+#include "model/run_paths.h"
 #include "package/generation_job.h"
 #include "package/messages.h"
+#include "session/session.h"
 
 namespace pelmora::cli {
 namespace {

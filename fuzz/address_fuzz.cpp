@@ -7,7 +7,7 @@
 
 #include "acquire/address_classifier.h"
 #include "net/page_fetcher.h"
-#include "net/text.h"
+#include "text/text_cuts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string address(reinterpret_cast<const char*>(data), size);

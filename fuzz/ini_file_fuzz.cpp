@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/model/ini_file.h"
-#include "app/model/service_settings.h"
-#include "app/model/settings.h"
+#include "model/ini_file.h"
+#include "model/service_settings.h"
+#include "model/settings.h"
 
 namespace {
 

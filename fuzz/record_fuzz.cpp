@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/model/activity_log.h"
-#include "net/text.h"
+#include "model/activity_log.h"
 #include "package/item_record.h"
 #include "package/package_file.h"
+#include "text/text_cuts.h"
 
 namespace {
 

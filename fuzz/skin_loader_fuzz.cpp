@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "desktop/linux_skin_platform.h"
-#include "desktop/pe_image_loader.h"
+#include "skin/linux_skin_platform.h"
+#include "skin/pe_image_loader.h"
 
 namespace {
 

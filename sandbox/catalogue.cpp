@@ -5,8 +5,8 @@
 #include <random>
 #include <set>
 
-#include "net/encoding.h"
-#include "net/text.h"
+#include "text/encoding.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
 namespace {

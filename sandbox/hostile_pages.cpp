@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "net/encoding.h"
+#include "text/encoding.h"
 
 namespace pelmora {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "net/bytes.h"
+#include "base/bytes.h"
 
 namespace pelmora {
 

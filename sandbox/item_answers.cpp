@@ -3,9 +3,9 @@
 #include <array>
 #include <random>
 
-#include "net/encoding.h"
-#include "net/text.h"
 #include "sandbox/pictures.h"
+#include "text/encoding.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/bytes.h"
+#include "base/bytes.h"
 #include "sandbox/catalogue.h"
 
 namespace pelmora {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "net/bytes.h"
+#include "base/bytes.h"
 
 namespace pelmora {
 

@@ -11,13 +11,14 @@
 #include <random>
 #include <thread>
 
-#include "net/digest.h"
-#include "net/encoding.h"
-#include "net/text.h"
+#include "base/digest.h"
 #include "sandbox/hostile_pages.h"
 #include "sandbox/item_answers.h"
 #include "sandbox/pictures.h"
 #include "sandbox/shop_pages.h"
+#include "text/encoding.h"
+#include "text/md5_text.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
 namespace {

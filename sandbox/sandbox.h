@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "net/clock.h"
+#include "base/clock.h"
 #include "sandbox/catalogue.h"
 
 namespace pelmora {

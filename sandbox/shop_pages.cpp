@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "net/encoding.h"
+#include "text/encoding.h"
 
 namespace pelmora {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "net/bytes.h"
+#include "base/bytes.h"
 #include "sandbox/catalogue.h"
 
 namespace pelmora {

@@ -11,7 +11,8 @@
 #   --stops N  jobs of 200 items stopped by Ctrl-C at a random moment (200): once (write what is
 #              finished) or twice (write nothing)
 #   --window-runs N   fault runs through the window (1): the large shop collected with
-#                     "添加到列表", a job of --items items with "生成数据包" (build/bench/window_soak)
+#                     "添加到列表", a job of --items items with "生成数据包"
+#                     (build/tools/soak/window_soak)
 #   --window-stops N  jobs in the window stopped at a random moment (200): "停止" answered 是 or
 #                     否, or "暂停" and then 停止 是
 #
@@ -48,7 +49,7 @@ pelmora_build build >/dev/null || exit 1
 build="$PELMORA_ROOT/build"
 sandbox="$build/sandbox/pelmora-sandbox"
 cli="$build/cli/pelmora-cli"
-check="$build/bench/package_check"
+check="$build/tools/soak/package_check"
 soak="$build/soak"
 rm -rf "$soak"
 mkdir -p "$soak"
@@ -201,7 +202,7 @@ if ((window_runs > 0 || window_stops > 0)); then
   chmod 700 "$soak/window"  # Qt wants its runtime folder private
   XDG_RUNTIME_DIR="$soak/window" QT_QPA_PLATFORM=offscreen \
     timeout $((generate_bound + collect_bound + window_stops * stop_bound)) \
-    "$build/bench/window_soak" --fault-runs "$window_runs" --items "$items" \
+    "$build/tools/soak/window_soak" --fault-runs "$window_runs" --items "$items" \
     --stops "$window_stops" 2>"$soak/window/stderr.log"
   window_status=$?
   ((window_status == 124)) && echo "window_soak: still running at its bound"

@@ -1,6 +1,6 @@
 #include "acquire/address_classifier.h"
 
-#include "net/text.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/model/app_state.h"
+#include "model/app_state.h"
 
 namespace pelmora {
 

@@ -10,7 +10,7 @@
 #include "acquire/page_text.h"
 #include "acquire/result_summary.h"
 #include "acquire/shop_page_parser.h"
-#include "net/text.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
 

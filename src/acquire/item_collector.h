@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/model/activity_log.h"
-#include "app/model/app_state.h"
-#include "app/model/item_store.h"
-#include "app/model/service_settings.h"
+#include "model/activity_log.h"
+#include "model/app_state.h"
+#include "model/item_store.h"
+#include "model/service_settings.h"
 #include "net/page_fetcher.h"
 
 namespace pelmora {

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "net/text.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
 namespace {

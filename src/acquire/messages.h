@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/model/activity_log.h"
+#include "model/activity_log.h"
 
 namespace pelmora::acquire_text {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "net/encoding.h"
+#include "text/encoding.h"
 
 namespace pelmora {
 

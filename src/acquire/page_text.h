@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "net/bytes.h"
+#include "base/bytes.h"
 
 namespace pelmora {
 

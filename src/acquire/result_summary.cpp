@@ -2,36 +2,10 @@
 
 #include <climits>
 
-#include "net/text.h"
+#include "text/number_text.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
-namespace {
-
-// The number a text begins with, after leading spaces: an optional sign, digits and a
-// fraction; 0 when it begins with anything else.
-double LeadingNumber(std::string_view text) {
-  std::size_t at = text.find_first_not_of(' ');
-  if (at == std::string_view::npos) return 0;
-  double sign = 1;
-  if (text[at] == '+' || text[at] == '-') {
-    if (text[at] == '-') sign = -1;
-    ++at;
-  }
-  double value = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    value = value * 10 + (text[at] - '0');
-  }
-  if (at < text.size() && text[at] == '.') {
-    double scale = 0.1;
-    for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, scale /= 10) {
-      value += (text[at] - '0') * scale;
-    }
-  }
-  return sign * value;
-}
-
-}  // namespace
-
 bool ResultSummary::HasPages() const { return LeadingNumber(page_count_text) != 0; }
 
 int ResultSummary::PageCount() const {

@@ -1,6 +1,6 @@
 #include "acquire/shop_page_parser.h"
 
-#include "net/text.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
 namespace {

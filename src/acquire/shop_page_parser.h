@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "acquire/perl_regex.h"
-#include "app/model/item_entry.h"
+#include "model/item_entry.h"
 
 namespace pelmora {
 

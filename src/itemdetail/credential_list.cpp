@@ -4,7 +4,7 @@
 #include <mutex>
 #include <optional>
 
-#include "net/digest.h"
+#include "base/digest.h"
 
 namespace pelmora {
 namespace {

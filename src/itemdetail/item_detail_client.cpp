@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "itemdetail/messages.h"
-#include "net/digest.h"
-#include "net/text.h"
+#include "text/md5_text.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
 namespace {

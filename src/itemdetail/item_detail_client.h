@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/model/activity_log.h"
-#include "app/model/service_settings.h"
+#include "base/bytes.h"
+#include "base/clock.h"
 #include "itemdetail/credential_list.h"
-#include "net/bytes.h"
-#include "net/clock.h"
+#include "model/activity_log.h"
+#include "model/service_settings.h"
 #include "net/page_fetcher.h"
 #include "text/xml_document.h"
 

@@ -5,8 +5,8 @@
 #include <system_error>
 #include <utility>
 
-#include "net/encoding.h"
-#include "net/text.h"
+#include "text/encoding.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
 namespace {

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/model/item_entry.h"
-#include "app/model/item_store.h"
-#include "net/bytes.h"
-#include "net/file_writer.h"
+#include "base/bytes.h"
+#include "base/file_writer.h"
+#include "model/item_entry.h"
+#include "model/item_store.h"
 
 namespace pelmora {
 

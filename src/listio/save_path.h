@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/model/run_paths.h"
+#include "model/run_paths.h"
 
 namespace pelmora {
 

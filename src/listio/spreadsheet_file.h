@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/model/item_entry.h"
+#include "model/item_entry.h"
 
 namespace pelmora {
 

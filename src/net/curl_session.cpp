@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "net/text.h"
+#include "text/text_cuts.h"
 
 namespace pelmora::curl {
 namespace {

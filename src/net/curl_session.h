@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/bytes.h"
+#include "base/bytes.h"
 #include "net/fetch_result.h"
 
 namespace pelmora::curl {

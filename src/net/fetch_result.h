@@ -3,7 +3,7 @@
 #include <stop_token>
 #include <string_view>
 
-#include "net/bytes.h"
+#include "base/bytes.h"
 
 namespace pelmora {
 

@@ -3,7 +3,7 @@
 #include <stop_token>
 #include <string>
 
-#include "net/bytes.h"
+#include "base/bytes.h"
 #include "net/fetch_result.h"
 
 namespace pelmora {

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "net/curl_session.h"
-#include "net/text.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
 namespace {

@@ -9,13 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/model/activity_log.h"
-#include "app/model/app_state.h"
-#include "app/model/item_store.h"
-#include "app/model/run_paths.h"
-#include "app/model/service_settings.h"
-#include "app/model/settings.h"
 #include "itemdetail/item_detail_client.h"
+#include "model/activity_log.h"
+#include "model/app_state.h"
+#include "model/item_store.h"
+#include "model/run_paths.h"
+#include "model/service_settings.h"
+#include "model/settings.h"
 #include "package/item_failure.h"
 #include "package/picture_downloader.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/model/item_entry.h"
+#include "model/item_entry.h"
 #include "net/fetch_result.h"
 #include "text/xml_document.h"
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "net/text.h"
 #include "package/messages.h"
-#include "package/record_number.h"
+#include "text/number_text.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
 namespace {

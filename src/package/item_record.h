@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/model/activity_log.h"
-#include "app/model/settings.h"
+#include "model/activity_log.h"
+#include "model/settings.h"
 #include "package/item_progress.h"
 #include "text/xml_document.h"
 

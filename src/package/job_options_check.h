@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/model/settings.h"
+#include "model/settings.h"
 
 namespace pelmora {
 

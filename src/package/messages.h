@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/model/activity_log.h"
+#include "model/activity_log.h"
 #include "package/item_progress.h"
 
 namespace pelmora::package_text {

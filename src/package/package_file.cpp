@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "net/encoding.h"
-#include "net/file_writer.h"
-#include "net/text.h"
+#include "base/file_writer.h"
 #include "package/messages.h"
+#include "text/encoding.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
 namespace {

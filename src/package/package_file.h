@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/model/settings.h"
-#include "net/file_writer.h"
+#include "base/file_writer.h"
+#include "model/settings.h"
 #include "package/item_record.h"
 
 namespace pelmora {

@@ -9,11 +9,12 @@
 #include <string_view>
 #include <system_error>
 
-#include "net/digest.h"
-#include "net/file_writer.h"
-#include "net/text.h"
+#include "base/file_writer.h"
 #include "package/messages.h"
+#include "text/md5_text.h"
 #include "text/regex_helper.h"
+#include "text/text_cuts.h"
+#include "text/web_address.h"
 
 namespace pelmora {
 namespace {
@@ -109,11 +110,6 @@ void MakeItemFolder(const std::string& folder) {
   std::filesystem::create_directories(folder, ignored);
 }
 
-bool IsWebAddress(std::string_view address) {
-  const std::string scheme = ToLowerAscii(address.substr(0, 8));
-  return scheme.starts_with("http://") || scheme == "https://";
-}
-
 // An answer is a picture only when it arrived whole with a 2xx status: an error page or a broken
 // transfer gives no bytes, so it fails the picture test and takes the failure path.
 Bytes PictureBytes(FetchResult answer) { return answer.ok() ? std::move(answer.body) : Bytes{}; }
@@ -130,7 +126,7 @@ DescriptionPicture FetchDescriptionPicture(const std::string& address_part,
                                            const HttpRequester& requester,
                                            const PageFetcher& fetcher, std::stop_token stop) {
   const std::string address = "http://" + ReplaceAll(address_part, "amp;", "");
-  const std::string stem = Md5Text(address_part, true) + ".";
+  const std::string stem = Md5Text(address_part, Md5Digits::kMiddle) + ".";
   DescriptionPicture picture;
   picture.data = PictureBytes(requester.Get(address, stop));
   picture.name = stem + DetectPictureType(picture.data);

@@ -3,10 +3,10 @@
 #include <stop_token>
 #include <string>
 
-#include "app/model/activity_log.h"
-#include "app/model/run_paths.h"
-#include "app/model/settings.h"
-#include "net/bytes.h"
+#include "base/bytes.h"
+#include "model/activity_log.h"
+#include "model/run_paths.h"
+#include "model/settings.h"
 #include "net/http_requester.h"
 #include "net/page_fetcher.h"
 #include "package/item_progress.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "net/clock.h"
-#include "net/digest.h"
+#include "base/clock.h"
+#include "text/md5_text.h"
 
 namespace pelmora {
 namespace {

@@ -1,6 +1,6 @@
 #include <string_view>
 
-#include "net/digest.h"
+#include "base/digest.h"
 #include "package/picture_downloader.h"
 
 namespace pelmora {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "net/encoding.h"
+#include "text/encoding.h"
 
 namespace pelmora {
 namespace {

@@ -8,8 +8,8 @@
 #include <random>
 #include <utility>
 
-#include "net/encoding.h"
-#include "net/text.h"
+#include "text/encoding.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
 namespace {

@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/model/memory_activity_log.h"
-#include "app/model/memory_item_store.h"
-#include "net/encoding.h"
+#include "model/memory_activity_log.h"
+#include "model/memory_item_store.h"
 #include "sandbox/hostile_pages.h"
 #include "sandbox/sandbox.h"
 #include "sandbox/shop_pages.h"
 #include "support/running_server.h"
+#include "text/encoding.h"
 
 namespace pelmora {
 namespace {

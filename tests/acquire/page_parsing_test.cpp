@@ -8,7 +8,7 @@
 #include "acquire/perl_regex.h"
 #include "acquire/result_summary.h"
 #include "acquire/shop_page_parser.h"
-#include "net/encoding.h"
+#include "text/encoding.h"
 
 namespace pelmora {
 namespace {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/model/item_entry.h"
 #include "cli_process.h"
 #include "listio/list_file.h"
-#include "net/encoding.h"
+#include "model/item_entry.h"
 #include "sandbox/sandbox.h"
 #include "support/folder_snapshot.h"
 #include "support/temporary_folder.h"
+#include "text/encoding.h"
 
 namespace pelmora {
 namespace {

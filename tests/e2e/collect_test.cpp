@@ -6,10 +6,10 @@
 
 #include "cli_process.h"
 #include "listio/list_file.h"
-#include "net/encoding.h"
 #include "sandbox/catalogue.h"
 #include "sandbox/sandbox.h"
 #include "support/temporary_folder.h"
+#include "text/encoding.h"
 
 namespace pelmora {
 namespace {

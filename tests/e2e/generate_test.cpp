@@ -12,14 +12,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/model/ini_file.h"
-#include "app/model/item_entry.h"
 #include "cli_process.h"
 #include "listio/list_file.h"
-#include "net/encoding.h"
+#include "model/ini_file.h"
+#include "model/item_entry.h"
 #include "sandbox/sandbox.h"
 #include "support/folder_snapshot.h"
 #include "support/temporary_folder.h"
+#include "text/encoding.h"
 #include "text/pcre2_pattern.h"
 
 namespace pelmora {

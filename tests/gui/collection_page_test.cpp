@@ -1,4 +1,4 @@
-#include "app/window/collection_page.h"
+#include "gui/pages/collection_page.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -12,12 +12,12 @@
 #include <memory>
 #include <set>
 
-#include "app/window/address_box.h"
-#include "app/window/completion_window.h"
-#include "app/window/dialogs.h"
-#include "app/window/failure_list_window.h"
-#include "app/window/item_list_model.h"
-#include "app/window/main_window.h"
+#include "gui/dialogs/completion_window.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/failure_list_window.h"
+#include "gui/main_window.h"
+#include "gui/models/item_list_model.h"
+#include "gui/widgets/address_box.h"
 #include "gui_test_support.h"
 #include "sandbox/sandbox.h"
 

@@ -1,4 +1,4 @@
-#include "app/window/config_page.h"
+#include "gui/pages/config_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,11 +9,11 @@
 #include <QTest>
 #include <memory>
 
-#include "app/model/settings.h"
-#include "app/window/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui_test_support.h"
-#include "net/encoding.h"
+#include "model/settings.h"
 #include "support/temporary_folder.h"
+#include "text/encoding.h"
 
 namespace pelmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/window/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "app/session/session.h"
-#include "app/window/dialogs.h"
-#include "app/window/main_window.h"
-#include "navbar/navigation_bar.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/main_window.h"
+#include "gui/widgets/navigation_bar.h"
+#include "session/session.h"
 #include "support/temporary_folder.h"
 
 namespace pelmora::testing {

@@ -16,14 +16,14 @@
 #include <memory>
 #include <thread>
 
-#include "app/window/collection_page.h"
-#include "app/window/dialogs.h"
-#include "app/window/item_list_model.h"
-#include "app/window/main_window.h"
-#include "app/window/record_model.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/main_window.h"
+#include "gui/models/activity_log_model.h"
+#include "gui/models/item_list_model.h"
+#include "gui/pages/collection_page.h"
 #include "gui_test_support.h"
-#include "net/encoding.h"
 #include "support/zip_reader.h"
+#include "text/encoding.h"
 
 namespace pelmora {
 namespace {

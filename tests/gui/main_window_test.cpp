@@ -1,4 +1,4 @@
-#include "app/window/main_window.h"
+#include "gui/main_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -16,8 +16,8 @@
 #include <QToolBar>
 #include <memory>
 
-#include "app/window/dialogs.h"
-#include "app/window/exit_dialog.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/exit_dialog.h"
 #include "gui_test_support.h"
 
 namespace pelmora {

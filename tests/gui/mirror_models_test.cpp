@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/model/memory_activity_log.h"
-#include "app/model/memory_item_store.h"
-#include "app/window/item_list_model.h"
-#include "app/window/record_model.h"
+#include "gui/models/activity_log_model.h"
+#include "gui/models/item_list_model.h"
+#include "model/memory_activity_log.h"
+#include "model/memory_item_store.h"
 
 namespace pelmora {
 namespace {

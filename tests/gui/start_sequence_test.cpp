@@ -1,4 +1,4 @@
-#include "app/window/start_sequence.h"
+#include "gui/start_sequence.h"
 
 #include <sched.h>
 
@@ -15,10 +15,10 @@
 #include <memory>
 #include <thread>
 
-#include "app/window/dialogs.h"
-#include "app/window/main_window.h"
-#include "app/window/splash_window.h"
-#include "app/window/window_skin.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/main_window.h"
+#include "gui/skin/window_skin.h"
+#include "gui/splash_window.h"
 #include "gui_test_support.h"
 
 namespace pelmora {

@@ -7,10 +7,10 @@
 #include <QTest>
 #include <memory>
 
-#include "app/window/dialogs.h"
-#include "app/window/exit_dialog.h"
-#include "app/window/main_window.h"
-#include "app/window/tray_icon.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/exit_dialog.h"
+#include "gui/main_window.h"
+#include "gui/tray_icon.h"
 #include "gui_test_support.h"
 
 namespace pelmora {

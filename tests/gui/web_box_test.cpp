@@ -1,4 +1,4 @@
-#include "app/window/web_box.h"
+#include "gui/widgets/web_box.h"
 
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -9,11 +9,11 @@
 #include <memory>
 #include <thread>
 
-#include "app/window/main_window.h"
+#include "gui/main_window.h"
 #include "gui_test_support.h"
-#include "net/encoding.h"
 #include "net/page_fetcher.h"
 #include "support/running_server.h"
+#include "text/encoding.h"
 
 namespace pelmora {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/model/memory_activity_log.h"
-#include "net/digest.h"
-#include "net/text.h"
+#include "base/digest.h"
+#include "model/memory_activity_log.h"
 #include "sandbox/sandbox.h"
 #include "support/temporary_folder.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
 namespace {

@@ -9,16 +9,16 @@
 #include <thread>
 #include <vector>
 
-#include "app/model/memory_activity_log.h"
-#include "app/model/service_settings.h"
 #include "itemdetail/credential_list.h"
 #include "itemdetail/item_detail_client.h"
-#include "net/digest.h"
+#include "model/memory_activity_log.h"
+#include "model/service_settings.h"
 #include "net/http_requester.h"
 #include "net/page_fetcher.h"
-#include "net/text.h"
 #include "sandbox/sandbox.h"
 #include "support/temporary_folder.h"
+#include "text/md5_text.h"
+#include "text/text_cuts.h"
 #include "text/xml_document.h"
 
 namespace pelmora {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/model/memory_item_store.h"
-#include "net/encoding.h"
+#include "model/memory_item_store.h"
 #include "support/temporary_folder.h"
+#include "text/encoding.h"
 
 namespace pelmora {
 namespace {

@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/model/ini_file.h"
-#include "app/model/settings.h"
 #include "job_fixture.h"
-#include "net/encoding.h"
+#include "model/ini_file.h"
+#include "model/settings.h"
 #include "support/folder_snapshot.h"
 #include "support/running_server.h"
 #include "support/temporary_folder.h"
+#include "text/encoding.h"
 
 namespace pelmora {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/model/memory_activity_log.h"
+#include "model/memory_activity_log.h"
 
 namespace pelmora {
 namespace {

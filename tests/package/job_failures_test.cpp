@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/model/service_settings.h"
 #include "job_fixture.h"
+#include "model/service_settings.h"
 #include "package/generation_job.h"
 #include "package/item_failure.h"
 #include "sandbox/sandbox.h"

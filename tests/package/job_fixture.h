@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app/model/app_state.h"
-#include "app/model/ini_file.h"
-#include "app/model/memory_activity_log.h"
-#include "app/model/memory_item_store.h"
-#include "app/model/service_settings.h"
-#include "app/model/settings.h"
 #include "itemdetail/item_detail_client.h"
+#include "model/app_state.h"
+#include "model/ini_file.h"
+#include "model/memory_activity_log.h"
+#include "model/memory_item_store.h"
+#include "model/service_settings.h"
+#include "model/settings.h"
 #include "net/http_requester.h"
 #include "net/page_fetcher.h"
 #include "package/generation_job.h"

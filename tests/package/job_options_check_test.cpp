@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "package/record_number.h"
+#include "text/number_text.h"
 
 namespace pelmora {
 namespace {

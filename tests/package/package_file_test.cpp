@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "csv_fields.h"
-#include "net/encoding.h"
-#include "net/text.h"
 #include "support/temporary_folder.h"
+#include "text/encoding.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
 namespace {

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "app/model/ini_file.h"
-#include "app/model/memory_activity_log.h"
 #include "csv_fields.h"
-#include "net/encoding.h"
+#include "model/ini_file.h"
+#include "model/memory_activity_log.h"
 #include "package/item_record.h"
 #include "package/package_file.h"
 #include "package/picture_downloader.h"
 #include "sandbox/item_answers.h"
 #include "sandbox/sandbox.h"
 #include "support/temporary_folder.h"
+#include "text/encoding.h"
 
 namespace pelmora {
 namespace {

@@ -14,14 +14,15 @@
 #include <thread>
 #include <vector>
 
-#include "app/model/ini_file.h"
-#include "app/model/memory_activity_log.h"
-#include "net/digest.h"
-#include "net/text.h"
+#include "base/digest.h"
+#include "model/ini_file.h"
+#include "model/memory_activity_log.h"
 #include "sandbox/pictures.h"
 #include "sandbox/sandbox.h"
 #include "support/running_server.h"
 #include "support/temporary_folder.h"
+#include "text/md5_text.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
 namespace {
@@ -134,7 +135,7 @@ std::string Background(const std::string& address) { return BackgroundRef("http:
 std::string WirelessImg(const std::string& address) { return "<img>http://" + address + "</img>"; }
 
 std::string DescriptionName(const std::string& address_part, const std::string& type) {
-  return Md5Text(address_part, true) + "." + type;
+  return Md5Text(address_part, Md5Digits::kMiddle) + "." + type;
 }
 
 bool IsHexName(const std::string& text) {

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "net/clock.h"
-#include "net/digest.h"
+#include "base/clock.h"
+#include "text/md5_text.h"
 
 namespace pelmora {
 namespace {

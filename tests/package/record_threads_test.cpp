@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/model/memory_activity_log.h"
+#include "model/memory_activity_log.h"
 #include "package/item_record.h"
 
 namespace pelmora {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/model/memory_activity_log.h"
 #include "csv_fields.h"
-#include "net/text.h"
+#include "model/memory_activity_log.h"
 #include "package/item_record.h"
 #include "package/package_file.h"
 #include "sandbox/catalogue.h"
 #include "sandbox/item_answers.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
 namespace {

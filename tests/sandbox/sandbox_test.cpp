@@ -14,13 +14,14 @@
 #include <thread>
 #include <vector>
 
-#include "net/digest.h"
-#include "net/encoding.h"
+#include "base/digest.h"
 #include "net/page_fetcher.h"
-#include "net/text.h"
 #include "sandbox/item_answers.h"
 #include "sandbox/pictures.h"
 #include "sandbox/shop_pages.h"
+#include "text/encoding.h"
+#include "text/md5_text.h"
+#include "text/text_cuts.h"
 
 namespace pelmora {
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "net/file_writer.h"
+#include "base/file_writer.h"
 
 namespace pelmora::testing {
 

@@ -1,0 +1,138 @@
+#include "gui/screenshot_tour.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <cstdio>
+
+#include "acquire/item_collector.h"
+#include "gui/dialogs/completion_window.h"
+#include "gui/main_window.h"
+#include "gui/models/item_list_model.h"
+#include "gui/pages/collection_page.h"
+#include "gui/widgets/address_box.h"
+#include "session/session.h"
+
+namespace pelmora {
+namespace {
+
+constexpr int kPollMs = 100;
+constexpr int kPagesLoadMs = 1500;  // the news and help pages arrive
+constexpr int kLimitMs = 120000;
+constexpr int kHueShift = 120;  // degrees, from the start look
+
+}  // namespace
+
+ScreenshotTour::ScreenshotTour(MainWindow& window, QString folder, QString shop_address,
+                               QObject* parent)
+    : QObject(parent),
+      window_(window),
+      folder_(std::move(folder)),
+      shop_address_(std::move(shop_address)) {
+  poll_.setInterval(kPollMs);
+}
+
+void ScreenshotTour::Start() {
+  QDir().mkpath(folder_);
+  When([this] { return window_.isVisible(); },
+       [this] { QTimer::singleShot(kPagesLoadMs, this, &ScreenshotTour::TakePagePictures); },
+       kLimitMs);
+}
+
+void ScreenshotTour::TakePagePictures() {
+  struct Shot {
+    int item;
+    const char* name;
+  };
+  for (const Shot shot :
+       {Shot{1, "start"}, Shot{4, "collection"}, Shot{5, "configuration"}, Shot{6, "help"}}) {
+    window_.ShowNavigationItem(shot.item);
+    Save(window_, QStringLiteral("window-%1.png").arg(shot.name));
+  }
+  if (shop_address_.isEmpty()) {
+    Finish(true);
+    return;
+  }
+  Collect();
+}
+
+void ScreenshotTour::Collect() {
+  window_.ShowNavigationItem(4);
+  window_.address_box()->setText(shop_address_);
+  CollectionPage* page = window_.collection_page();
+  page->findChild<QPushButton*>(QStringLiteral("添加到列表"))->click();
+  When([page] { return page->collector()->Idle() && page->list_model()->rowCount() > 0; },
+       [this] { Generate(); }, kLimitMs);
+}
+
+void ScreenshotTour::Generate() {
+  CollectionPage* page = window_.collection_page();
+  std::printf("Collected: %d items\n", page->list_model()->rowCount());
+  page->findChild<QPushButton*>(QStringLiteral("开始"))->click();
+  When(
+      [page] {
+        const GenerationJob* job = page->job();
+        return job == nullptr || !job->running() ||
+               job->Totals().successes * 3 >= job->Totals().total;
+      },
+      [this, page] {
+        Save(window_, QStringLiteral("window-collection-job.png"));
+        When(
+            [page] {
+              return page->completion_window() != nullptr && page->completion_window()->isVisible();
+            },
+            [this, page] {
+              Save(*page->completion_window(), QStringLiteral("completion-window.png"));
+              const JobTotals totals = page->job()->Totals();
+              std::printf("Package: %s (%d of %d items)\n",
+                          window_.save_path_box()->text().toLocal8Bit().constData(),
+                          totals.successes, totals.total);
+              std::fflush(stdout);
+              Finish(totals.written);
+            },
+            kLimitMs);
+      },
+      kLimitMs);
+}
+
+void ScreenshotTour::Finish(bool ok) {
+  // Last, as it changes the look of every later picture: the hue slider moved and let go.
+  if (auto* hue = window_.findChild<QSlider*>(QStringLiteral("滑块条1")); hue != nullptr) {
+    window_.ShowNavigationItem(1);
+    hue->setSliderPosition(hue->sliderPosition() + kHueShift);
+    const QPointF inside(2, 2);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, hue->mapToGlobal(inside),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(hue, &release);
+    Save(window_, QStringLiteral("window-hue-shifted.png"));
+  }
+  emit Finished(ok);
+}
+
+void ScreenshotTour::Save(QWidget& widget, const QString& name) {
+  const QString path = QDir(folder_).filePath(name);
+  if (widget.grab().save(path)) std::printf("Screenshot: %s\n", qPrintable(path));
+  std::fflush(stdout);
+}
+
+void ScreenshotTour::When(std::function<bool()> ready, std::function<void()> next, int limit_ms) {
+  poll_.disconnect(this);
+  waited_ms_ = 0;
+  connect(&poll_, &QTimer::timeout, this, [this, ready, next, limit_ms] {
+    waited_ms_ += kPollMs;
+    if (ready()) {
+      poll_.stop();
+      next();
+    } else if (waited_ms_ >= limit_ms) {
+      poll_.stop();
+      std::fprintf(stderr, "pelmora: the screenshot tour waited in vain\n");
+      emit Finished(false);
+    }
+  });
+  poll_.start();
+}
+
+}  // namespace pelmora

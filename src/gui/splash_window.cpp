@@ -1,0 +1,55 @@
+#include "gui/splash_window.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QScreen>
+
+#include "gui/messages.h"
+#include "gui/window_pictures.h"
+
+namespace pelmora {
+
+SplashWindow::SplashWindow(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      picture_(new QLabel(this)),
+      status_(new QLabel(this)),
+      progress_(new QProgressBar(this)) {
+  setObjectName(QStringLiteral("启动窗口"));
+  setWindowTitle(QString::fromUtf8(window_messages::kTitle));
+  setFixedSize(460, 334);
+  setStyleSheet(QStringLiteral("pelmora--SplashWindow { background: #0c2a6e; }"));
+  setAttribute(Qt::WA_StyledBackground);
+
+  picture_->setObjectName(QStringLiteral("启动图片"));
+  picture_->setAccessibleName(QStringLiteral("启动图片"));
+  picture_->setGeometry(0, 0, 460, 280);
+  picture_->setPixmap(QPixmap::fromImage(pictures::Splash()));
+
+  status_->setObjectName(QStringLiteral("状态标签"));
+  status_->setAccessibleName(QStringLiteral("状态标签"));
+  status_->setGeometry(12, 284, 436, 20);
+  status_->setStyleSheet(QStringLiteral("color: white;"));
+
+  progress_->setObjectName(QStringLiteral("进度条1"));
+  progress_->setAccessibleName(QStringLiteral("进度条1"));
+  progress_->setGeometry(12, 306, 436, 18);
+  progress_->setRange(0, 100);
+  progress_->setValue(0);
+  progress_->setTextVisible(false);
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+void SplashWindow::SetStatus(const QString& text) { status_->setText(text); }
+
+void SplashWindow::SetProgress(int value) { progress_->setValue(value); }
+
+QString SplashWindow::status() const { return status_->text(); }
+
+int SplashWindow::progress() const { return progress_->value(); }
+
+}  // namespace pelmora

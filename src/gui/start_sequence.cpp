@@ -1,0 +1,92 @@
+#include "gui/start_sequence.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include "base/process_tuning.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/main_window.h"
+#include "gui/messages.h"
+#include "gui/skin/window_skin.h"
+#include "gui/splash_window.h"
+#include "itemdetail/messages.h"
+#include "model/run_paths.h"
+
+namespace pelmora {
+namespace {
+
+constexpr int kSplashLingerMs = 300;
+constexpr int kNewsPairCount = 3;  // a list of exactly three pairs says the news page has news
+
+}  // namespace
+
+StartSequence::StartSequence(MainWindow& window,
+                             std::function<int(std::stop_token)> load_credentials,
+                             std::filesystem::path run_directory, QObject* parent)
+    : QObject(parent),
+      window_(window),
+      load_credentials_(std::move(load_credentials)),
+      run_directory_(std::move(run_directory)),
+      splash_(new SplashWindow) {}
+
+StartSequence::~StartSequence() {
+  loader_ = {};
+  delete splash_;
+}
+
+void StartSequence::Start() {
+  if (skin_ != nullptr) skin_->Attach(window_);
+  splash_->show();
+  window_.LoadPages();
+  splash_->SetStatus(QString::fromUtf8(window_messages::kLoadingCredentials));
+  splash_->SetProgress(65);
+  QPointer<StartSequence> self(this);
+  loader_ = std::jthread([self, load = load_credentials_](std::stop_token stop) {
+    const int pair_count = load(stop);
+    if (stop.stop_requested()) return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, pair_count] {
+          if (self) self->OnCredentialsLoaded(pair_count);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void StartSequence::OnCredentialsLoaded(int pair_count) {
+  using namespace window_messages;
+  if (pair_count <= 0) {
+    const QString failure = QString::fromUtf8(itemdetail_text::kCredentialsFailed);
+    splash_->SetStatus(failure);
+    // The program ends once the box is closed.
+    Dialogs::Inform(splash_, QString::fromUtf8(kNoticeTitle), failure, [this] {
+      splash_->hide();
+      emit Finished(false);
+    });
+    return;
+  }
+  window_.ShowStartBanner();
+  window_.SetSavePath(QString::fromStdString(DefaultSavePath(run_directory_)));
+  window_.FinishLayout();
+  if (skin_ != nullptr) skin_->Exclude(*window_.navigation_strip());
+  splash_->SetProgress(85);
+  window_.LoadSettings();
+  window_.InstallTrayIcon();
+  splash_->SetProgress(100);
+  QTimer::singleShot(kSplashLingerMs, this, [this, pair_count] { ShowMainWindow(pair_count); });
+}
+
+void StartSequence::ShowMainWindow(int pair_count) {
+  splash_->hide();
+  window_.show();
+  window_.StartWorkingSetTimer();
+  PinProcessToFirstProcessor();
+  if (pair_count == kNewsPairCount) {
+    Dialogs::Inform(&window_, QString::fromUtf8(window_messages::kNoticeTitle),
+                    QString::fromUtf8(window_messages::kNewsWaiting));
+  }
+  emit Finished(true);
+}
+
+}  // namespace pelmora

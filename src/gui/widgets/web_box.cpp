@@ -1,0 +1,70 @@
+#include "gui/widgets/web_box.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "gui/dialogs/dialogs.h"
+#include "net/page_fetcher.h"
+#include "text/encoding.h"
+#include "text/web_address.h"
+
+namespace pelmora {
+namespace {
+
+bool IsWebAddress(const QUrl& address) {
+  return pelmora::IsWebAddress(address.toString().toStdString());
+}
+
+}  // namespace
+
+WebBox::WebBox(const PageFetcher& fetcher, QWidget* parent)
+    : QTextBrowser(parent), fetcher_(fetcher) {
+  setOpenLinks(false);
+  connect(this, &QTextBrowser::anchorClicked, this, &WebBox::OpenLink);
+}
+
+void WebBox::Load(const QUrl& address, const QString& anchor) {
+  address_ = address;
+  const quint64 load_number = ++load_number_;
+  worker_ = {};  // a fetch still running is stopped; its answer is no longer wanted
+  if (!IsWebAddress(address)) {
+    QUrl source = address;
+    if (!anchor.isEmpty()) source.setFragment(anchor);
+    setSource(source);
+    emit Loaded(!toPlainText().isEmpty());
+    return;
+  }
+  clear();
+  QPointer<WebBox> self(this);
+  worker_ = std::jthread([self, load_number, anchor, address = address.toString().toStdString(),
+                          &fetcher = fetcher_](std::stop_token stop) {
+    std::string html = DecodePage(fetcher.Fetch(address, stop));
+    if (stop.stop_requested()) return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, load_number, anchor, html = std::move(html)] {
+          if (self) self->ShowFetched(load_number, html, anchor);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void WebBox::ShowFetched(quint64 load_number, const std::string& html, const QString& anchor) {
+  if (load_number != load_number_) return;
+  setHtml(QString::fromStdString(html));
+  if (!anchor.isEmpty()) scrollToAnchor(anchor);
+  emit Loaded(!html.empty());
+}
+
+void WebBox::OpenLink(const QUrl& link) {
+  const QUrl target = address_.resolved(link);
+  if (target.adjusted(QUrl::RemoveFragment) == address_.adjusted(QUrl::RemoveFragment)) {
+    scrollToAnchor(target.fragment());
+  } else if (IsWebAddress(target)) {
+    Dialogs::OpenExternally(target);
+  } else {
+    Load(target.adjusted(QUrl::RemoveFragment), target.fragment());
+  }
+}
+
+}  // namespace pelmora
