@@ -59,7 +59,8 @@ void BM_OneItemPictures(benchmark::State& state) {
   pelmora::MemoryActivityLog log;
   const pelmora::HttpRequester requester;
   const pelmora::PageFetcher fetcher;
-  const pelmora::PictureDownloader downloader(requester, fetcher, settings, log);
+  pelmora::PictureNamer namer(pelmora::SystemClock::Instance());
+  const pelmora::PictureDownloader downloader(requester, fetcher, settings, log, namer);
 
   std::string answer;
   ItemRecord item;

@@ -19,6 +19,9 @@ constexpr std::uint64_t kSeed = 20141010;
 constexpr std::size_t kAnswers = 64;
 
 class DiscardingLog final : public ActivityLog {
+ public:
+  DiscardingLog() : ActivityLog(SystemClock::Instance()) {}
+
  protected:
   void AppendLine(std::string line) override { benchmark::DoNotOptimize(line); }
 };

@@ -269,7 +269,9 @@ struct Sandbox::State {
     return text;
   }
 
-  ClockPieces Now() const { return options.clock ? options.clock() : CaptureClock(); }
+  ClockPieces Now() const {
+    return PiecesOf((options.clock != nullptr ? *options.clock : SystemClock::Instance()).Now());
+  }
 
   const SandboxKey* FindKey(std::string_view app_key) const {
     for (const SandboxKey& key : keys) {

@@ -47,8 +47,8 @@ struct SandboxOptions {
   SandboxFaults faults;
   int fetch_timeout_seconds = 90;
   int request_timeout_seconds = 15;
-  // The clock the gateway checks timestamps against; empty: the local clock.
-  std::function<ClockPieces()> clock;
+  // The clock the gateway checks timestamps against; null: the system's.
+  const Clock* clock = nullptr;
 };
 
 struct SandboxKey {

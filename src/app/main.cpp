@@ -97,13 +97,10 @@ int main(int argc, char** argv) {
   QObject::connect(&window, &pelmora::MainWindow::ExitRequested, &app,
                    [] { QCoreApplication::exit(0); });
 
-  pelmora::StartSequence start(
-      window,
-      [&session](std::stop_token stop) {
-        session.LoadCredentials(stop);
-        return static_cast<int>(session.credentials().size());
-      },
-      *run_directory);
+  pelmora::StartSequence start(window, [&session](std::stop_token stop) {
+    session.LoadCredentials(stop);
+    return static_cast<int>(session.credentials().size());
+  });
   start.SetSkin(&skin);
   QObject::connect(&start, &pelmora::StartSequence::Finished, &app, [&](bool started) {
     if (!started) QCoreApplication::exit(kExitNoCredentials);

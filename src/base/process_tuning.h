@@ -9,4 +9,8 @@ bool PinProcessToFirstProcessor();
 // Hands the heap's free pages back to the system, so the resident size stays small.
 void TrimWorkingSet();
 
+// Keeps the heap from holding on to each job's peak, so many jobs in one session take no more
+// memory than one. Once per process is enough; later calls do nothing.
+void KeepHeapFlatAcrossJobs();
+
 }  // namespace pelmora

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "base/process_tuning.h"
@@ -34,5 +35,15 @@ bool PinProcessToFirstProcessor() {
 }
 
 void TrimWorkingSet() { malloc_trim(0); }
+
+void KeepHeapFlatAcrossJobs() {
+  // Blocks this large and larger are mapped on their own and handed back when freed. glibc
+  // raises the bound after each large block it frees (a job's package rows, a long answer), up
+  // to 32 MB, and the workers' arenas then keep every job's peak: ten jobs in one session grew
+  // from 17 to 38 MB resident. A fixed bound keeps that flat.
+  constexpr int kOwnMappingBytes = 128 * 1024;
+  static std::once_flag once;
+  std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes); });
+}
 
 }  // namespace pelmora

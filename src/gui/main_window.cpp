@@ -24,6 +24,7 @@
 #include "gui/widgets/navigation_bar.h"
 #include "gui/widgets/web_box.h"
 #include "gui/window_pictures.h"
+#include "model/run_paths.h"
 #include "session/session.h"
 
 namespace pelmora {
@@ -187,6 +188,10 @@ void MainWindow::LoadPages() {
 }
 
 void MainWindow::ShowStartBanner() { SetBanner(1, QString::fromUtf8(kItems[0].banner_text)); }
+
+void MainWindow::SetDefaultSavePath() {
+  SetSavePath(QString::fromStdString(DefaultSavePath(session_.run_directory(), session_.clock())));
+}
 
 void MainWindow::SetSavePath(const QString& path) { collection_page_->SetSavePath(path); }
 

@@ -40,11 +40,13 @@ class MainWindow : public QWidget {
   // The start-up steps, in the order the start sequence runs them.
   void LoadPages();  // the news page and the help page
   void ShowStartBanner();
-  void SetSavePath(const QString& path);  // into "编辑框3" and the core's save target
-  void FinishLayout();                    // 625 high, the pages 466
+  void SetDefaultSavePath();  // a fresh one, stamped by the session's clock
+  void FinishLayout();        // 625 high, the pages 466
   void LoadSettings();
   void InstallTrayIcon();
   void StartWorkingSetTimer();
+
+  void SetSavePath(const QString& path);  // into "编辑框3" and the core's save target
 
   // Checks a navigation item as a click would (1 to 7).
   void ShowNavigationItem(int item_number);

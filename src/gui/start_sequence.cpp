@@ -11,7 +11,6 @@
 #include "gui/skin/window_skin.h"
 #include "gui/splash_window.h"
 #include "itemdetail/messages.h"
-#include "model/run_paths.h"
 
 namespace pelmora {
 namespace {
@@ -22,12 +21,10 @@ constexpr int kNewsPairCount = 3;  // a list of exactly three pairs says the new
 }  // namespace
 
 StartSequence::StartSequence(MainWindow& window,
-                             std::function<int(std::stop_token)> load_credentials,
-                             std::filesystem::path run_directory, QObject* parent)
+                             std::function<int(std::stop_token)> load_credentials, QObject* parent)
     : QObject(parent),
       window_(window),
       load_credentials_(std::move(load_credentials)),
-      run_directory_(std::move(run_directory)),
       splash_(new SplashWindow) {}
 
 StartSequence::~StartSequence() {
@@ -67,7 +64,7 @@ void StartSequence::OnCredentialsLoaded(int pair_count) {
     return;
   }
   window_.ShowStartBanner();
-  window_.SetSavePath(QString::fromStdString(DefaultSavePath(run_directory_)));
+  window_.SetDefaultSavePath();
   window_.FinishLayout();
   if (skin_ != nullptr) skin_->Exclude(*window_.navigation_strip());
   splash_->SetProgress(85);

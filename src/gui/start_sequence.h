@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <filesystem>
 #include <functional>
 #include <stop_token>
 #include <thread>
@@ -21,7 +20,7 @@ class StartSequence : public QObject {
  public:
   // `load_credentials` blocks (it runs on a worker) and gives the number of pairs loaded.
   StartSequence(MainWindow& window, std::function<int(std::stop_token)> load_credentials,
-                std::filesystem::path run_directory, QObject* parent = nullptr);
+                QObject* parent = nullptr);
   ~StartSequence() override;
 
   // Before Start(); the skin must outlive the sequence's start. None: Qt's own style.
@@ -39,7 +38,6 @@ class StartSequence : public QObject {
 
   MainWindow& window_;
   std::function<int(std::stop_token)> load_credentials_;
-  std::filesystem::path run_directory_;
   SplashWindow* splash_;
   WindowSkin* skin_ = nullptr;
   std::jthread loader_;  // last: joined before anything it reports to goes away

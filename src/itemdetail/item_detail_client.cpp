@@ -31,13 +31,12 @@ std::string RecordLine(int worker_number, int list_position, const char* ending)
 }  // namespace
 
 ItemDetailClient::ItemDetailClient(CredentialList credentials, ServiceSettings services,
-                                   const PageFetcher& fetcher, ActivityLog& log,
-                                   std::function<ClockPieces()> clock)
+                                   const PageFetcher& fetcher, ActivityLog& log, const Clock& clock)
     : credentials_(std::move(credentials)),
       services_(std::move(services)),
       fetcher_(fetcher),
       log_(log),
-      clock_(clock ? std::move(clock) : CaptureClock) {}
+      clock_(clock) {}
 
 Bytes ItemDetailClient::RequestItemDetail(const std::string& item_id, const CredentialPair& pair,
                                           std::stop_token stop) const {
@@ -85,7 +84,7 @@ std::string ItemDetailClient::BuildGatewayAddress(const CredentialPair& pair,
   parameters.emplace_back("v", "2.0");
   parameters.emplace_back("method", std::string(method));
   parameters.emplace_back("session", "");
-  parameters.emplace_back("timestamp", GatewayTimestamp(clock_()));
+  parameters.emplace_back("timestamp", GatewayTimestamp(PiecesOf(clock_.Now())));
 
   // std::string orders its bytes as unsigned char, which is the order the gateway signs in.
   std::stable_sort(parameters.begin(), parameters.end(),

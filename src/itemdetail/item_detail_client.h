@@ -30,7 +30,7 @@ inline std::string ErrorAnswerMessage(const XmlDocument& answer) {
 class ItemDetailClient {
  public:
   ItemDetailClient(CredentialList credentials, ServiceSettings services, const PageFetcher& fetcher,
-                   ActivityLog& log, std::function<ClockPieces()> clock = CaptureClock);
+                   ActivityLog& log, const Clock& clock = SystemClock::Instance());
 
   const CredentialList& credentials() const { return credentials_; }
 
@@ -61,7 +61,7 @@ class ItemDetailClient {
   ServiceSettings services_;
   const PageFetcher& fetcher_;
   ActivityLog& log_;
-  std::function<ClockPieces()> clock_;
+  const Clock& clock_;
 };
 
 }  // namespace pelmora

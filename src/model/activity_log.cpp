@@ -1,7 +1,6 @@
 #include "model/activity_log.h"
 
 #include <chrono>
-#include <ctime>
 #include <utility>
 
 namespace pelmora {
@@ -21,22 +20,19 @@ std::string RecordTimestamp(const ClockPieces& clock) {
   return stamp;
 }
 
-std::string RecordTimestamp() {
-  // A worker writes many lines a second: each thread makes the text once a second.
-  thread_local std::time_t stamped_second = -1;
-  thread_local std::string stamp;
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  if (now != stamped_second) {
-    stamp = RecordTimestamp(CaptureClock());
-    stamped_second = now;
-  }
-  return stamp;
-}
-
 std::string WorkerPrefix(int worker_number) { return "线程：" + std::to_string(worker_number); }
 
 void ActivityLog::AppendRecord(std::string_view message) {
-  std::string line = RecordTimestamp();
+  // A worker writes many lines a second: each thread makes the stamp's text once a second. The
+  // text depends on the local second alone, so one cache serves every clock.
+  thread_local std::chrono::local_seconds stamped_second{std::chrono::seconds::min()};
+  thread_local std::string stamp;
+  const LocalTime now = clock_.Now();
+  if (const auto second = std::chrono::floor<std::chrono::seconds>(now); second != stamped_second) {
+    stamp = RecordTimestamp(PiecesOf(now));
+    stamped_second = second;
+  }
+  std::string line = stamp;
   line.append(message);
   AppendLine(std::move(line));
 }

@@ -2,8 +2,8 @@
 
 namespace pelmora {
 
-MemoryActivityLog::MemoryActivityLog(std::size_t max_kept_lines)
-    : max_kept_lines_(max_kept_lines) {}
+MemoryActivityLog::MemoryActivityLog(std::size_t max_kept_lines, const Clock& clock)
+    : ActivityLog(clock), max_kept_lines_(max_kept_lines) {}
 
 std::vector<std::string> MemoryActivityLog::Lines() const {
   std::lock_guard lock(mutex_);

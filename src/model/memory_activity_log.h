@@ -23,7 +23,8 @@ class MemoryActivityLog final : public ActivityLog {
 
   static constexpr std::size_t kKeepEveryLine = std::numeric_limits<std::size_t>::max();
 
-  explicit MemoryActivityLog(std::size_t max_kept_lines = kKeepEveryLine);
+  explicit MemoryActivityLog(std::size_t max_kept_lines = kKeepEveryLine,
+                             const Clock& clock = SystemClock::Instance());
 
   // The kept lines, oldest first.
   std::vector<std::string> Lines() const;

@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "base/clock.h"
-
 namespace pelmora {
 namespace {
 
@@ -37,10 +35,10 @@ std::optional<std::filesystem::path> ResolveRunDirectory(
   return normal;
 }
 
-std::string DefaultSavePath(const std::filesystem::path& run_directory) {
+std::string DefaultSavePath(const std::filesystem::path& run_directory, const Clock& clock) {
   std::string folder = run_directory.string();
   if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder + "csv" + TimeStampText(true) + ".csv";
+  return folder + "csv" + TimeStampText(clock, TimeUnit::kSeconds) + ".csv";
 }
 
 SaveTarget DeriveSaveTarget(std::string_view save_path) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/clock.h"
+
 namespace pelmora {
 
 // Where the package goes: the file is the save path itself, the pictures go into picture_folder().
@@ -24,8 +26,8 @@ std::optional<std::filesystem::path> ResolveRunDirectory(
     const std::optional<std::filesystem::path>& given,
     const std::filesystem::path& executable_folder);
 
-// run directory + "/csv" + the Unix seconds now + ".csv".
-std::string DefaultSavePath(const std::filesystem::path& run_directory);
+// run directory + "/csv" + the clock's time stamp in seconds + ".csv".
+std::string DefaultSavePath(const std::filesystem::path& run_directory, const Clock& clock);
 
 SaveTarget DeriveSaveTarget(std::string_view save_path);
 

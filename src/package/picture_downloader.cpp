@@ -237,8 +237,9 @@ bool DownloadListedPictures(const ItemDownload& item, const XmlDocument& documen
 }  // namespace
 
 PictureDownloader::PictureDownloader(const HttpRequester& requester, const PageFetcher& fetcher,
-                                     const Settings& settings, ActivityLog& log)
-    : requester_(requester), fetcher_(fetcher), settings_(settings), log_(log) {}
+                                     const Settings& settings, ActivityLog& log,
+                                     PictureNamer& namer)
+    : requester_(requester), fetcher_(fetcher), settings_(settings), log_(log), namer_(namer) {}
 
 void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecord& record,
                                          const XmlDocument& document, const SaveTarget& target,
@@ -260,9 +261,7 @@ void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecor
   }
 
   record.pictures.clear();
-  const auto new_name = [&] {
-    return PictureNamer::ForProcess().NewName(record.title, record.item_id);
-  };
+  const auto new_name = [&] { return namer_.NewName(record.title, record.item_id); };
   const auto main_entry = [&](const std::string& name, int i) {
     return name + (settings_.package_format() == PackageFormat::k4x ? ":0:" : ":1:") +
            std::to_string(i - 1) + ":|;";

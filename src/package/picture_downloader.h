@@ -25,11 +25,11 @@ bool IsFailedPicture(const Bytes& data);
 // Downloads one item's description, main and property pictures into the package's picture
 // folder. An answer that did not arrive whole with a 2xx status is a failed picture, whatever its
 // bytes. Shared by the five workers; each passes its own document. Main and property pictures
-// are named by PictureNamer::ForProcess(), so no two of the process's pictures share a name.
+// are named by `namer`: downloaders that write into the same folders share one.
 class PictureDownloader {
  public:
   PictureDownloader(const HttpRequester& requester, const PageFetcher& fetcher,
-                    const Settings& settings, ActivityLog& log);
+                    const Settings& settings, ActivityLog& log, PictureNamer& namer);
 
   // Rewrites record.desc and record.wireless_desc to point at the local copies and fills
   // record.pictures. `document` still holds the item's answer. A stop cancels the download in
@@ -43,6 +43,7 @@ class PictureDownloader {
   const PageFetcher& fetcher_;
   const Settings& settings_;
   ActivityLog& log_;
+  PictureNamer& namer_;
 };
 
 }  // namespace pelmora

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/clock.h"
 #include "text/md5_text.h"
 
 namespace pelmora {
@@ -13,16 +12,11 @@ constexpr std::size_t kStampsBeforePruning = 64;
 
 }  // namespace
 
-PictureNamer& PictureNamer::ForProcess() {
-  static PictureNamer namer;
-  return namer;
-}
-
 std::string PictureNamer::NewName(std::string_view title, std::string_view item_id) {
   std::string owner;
   owner.reserve(title.size() + item_id.size());
   owner.append(title).append(item_id);
-  const std::int64_t now = UnixTime(CaptureClock(), false, true);
+  const std::int64_t now = UnixTime(PiecesOf(clock_.Now()), TimeUnit::kMilliseconds);
   std::int64_t stamp = now;
   {
     std::lock_guard lock(mutex_);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "base/clock.h"
+
 namespace pelmora {
 
 // Names main and property pictures: Md5Text of the time stamp in milliseconds (13 digits), the
@@ -14,13 +16,12 @@ namespace pelmora {
 // clock to get there. Safe from any thread; what it keeps stays small however many it names.
 class PictureNamer {
  public:
-  // The one every picture downloader of the process uses: a stamp that ran ahead of the clock in
-  // one job must not come round again in the next.
-  static PictureNamer& ForProcess();
+  explicit PictureNamer(const Clock& clock) : clock_(clock) {}
 
   std::string NewName(std::string_view title, std::string_view item_id);
 
  private:
+  const Clock& clock_;
   std::mutex mutex_;
   // Title and item number -> the last stamp given to them. Only stamps not behind the clock can
   // meet a new one; the rest are dropped now and then.

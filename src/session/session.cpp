@@ -1,38 +1,26 @@
 #include "session/session.h"
 
-#include <malloc.h>
-
 #include <mutex>
 #include <utility>
 
+#include "base/process_tuning.h"
 #include "model/run_paths.h"
 
 namespace pelmora {
-namespace {
 
-// Blocks this large and larger are mapped on their own and handed back when freed. glibc raises
-// the bound after each large block it frees (a job's package rows, a long answer), up to 32 MB,
-// and the workers' arenas then keep every job's peak: ten jobs in one session grew from 17 to
-// 38 MB resident. A fixed bound keeps that flat.
-constexpr int kOwnMappingBytes = 128 * 1024;
-
-void KeepMemoryFlatAcrossJobs() {
-  static std::once_flag once;
-  std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes); });
-}
-
-}  // namespace
-
-Session::Session(std::filesystem::path run_directory, std::size_t max_kept_log_lines)
+Session::Session(std::filesystem::path run_directory, std::size_t max_kept_log_lines,
+                 std::shared_ptr<const Clock> clock)
     : run_directory_(std::move(run_directory)),
+      clock_(std::move(clock)),
       services_(ServiceSettings::Load(run_directory_)),
       requester_(services_.request_timeout_seconds),
       fetcher_(services_.fetch_timeout_seconds),
-      log_(max_kept_log_lines),
-      downloader_(requester_, fetcher_, settings_, log_) {
-  KeepMemoryFlatAcrossJobs();
+      log_(max_kept_log_lines, *clock_),
+      picture_namer_(*clock_),
+      downloader_(requester_, fetcher_, settings_, log_, picture_namer_) {
+  KeepHeapFlatAcrossJobs();
   settings_.Load(OptionsFile());
-  app_state_.SetSavePath(DefaultSavePath(run_directory_));
+  app_state_.SetSavePath(DefaultSavePath(run_directory_, *clock_));
 }
 
 IniFile Session::OptionsFile() const { return IniFile(run_directory_ / "options" / "options.ini"); }
@@ -42,7 +30,7 @@ bool Session::LoadCredentials(std::stop_token stop) {
   CredentialList list = pelmora::LoadCredentials(requester_, services_.provisioning_address, stop);
   if (list.empty()) return false;
   auto loaded =
-      std::make_unique<const ItemDetailClient>(std::move(list), services_, fetcher_, log_);
+      std::make_unique<const ItemDetailClient>(std::move(list), services_, fetcher_, log_, *clock_);
   std::lock_guard lock(client_mutex_);
   // Two loads at once: the first to finish stays, so no reference handed out is left dangling.
   if (!client_) client_ = std::move(loaded);

@@ -7,6 +7,7 @@
 #include <stop_token>
 
 #include "acquire/item_collector.h"
+#include "base/clock.h"
 #include "itemdetail/credential_list.h"
 #include "itemdetail/item_detail_client.h"
 #include "model/app_state.h"
@@ -34,12 +35,15 @@ class Session {
 
   // Loads services.ini and options.ini and sets the default save path. `max_kept_log_lines`
   // bounds the lines the operation record keeps (0: none, for a front end that prints them).
+  // Everything it makes reads the time from `clock`.
   explicit Session(std::filesystem::path run_directory,
-                   std::size_t max_kept_log_lines = kDefaultKeptLogLines);
+                   std::size_t max_kept_log_lines = kDefaultKeptLogLines,
+                   std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>());
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   const std::filesystem::path& run_directory() const { return run_directory_; }
+  const Clock& clock() const { return *clock_; }
   // run_directory/options/options.ini
   IniFile OptionsFile() const;
 
@@ -66,6 +70,7 @@ class Session {
   const ItemDetailClient* client() const;
 
   const std::filesystem::path run_directory_;
+  const std::shared_ptr<const Clock> clock_;
   const ServiceSettings services_;
   Settings settings_;
   const HttpRequester requester_;
@@ -73,6 +78,9 @@ class Session {
   MemoryItemStore store_;
   MemoryActivityLog log_;
   AppState app_state_;
+  // One for the session: a stamp that ran ahead of the clock in one job must not come round
+  // again in the next.
+  PictureNamer picture_namer_;
   const PictureDownloader downloader_;
 
   mutable std::mutex client_mutex_;

@@ -2,47 +2,72 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
+#include "support/test_clock.h"
+
 namespace pelmora {
 namespace {
 
-ClockPieces At(int year, int month, int day, int hour, int minute, int second, int ms = 0) {
-  ClockPieces pieces;
-  pieces.year = static_cast<std::uint16_t>(year);
-  pieces.month = static_cast<std::uint16_t>(month);
-  pieces.day = static_cast<std::uint16_t>(day);
-  pieces.hour = static_cast<std::uint16_t>(hour);
-  pieces.minute = static_cast<std::uint16_t>(minute);
-  pieces.second = static_cast<std::uint16_t>(second);
-  pieces.millisecond = static_cast<std::uint16_t>(ms);
-  return pieces;
-}
+using std::chrono::milliseconds;
 
 TEST(UnixTime, CountsFromTheChinaEpoch) {
-  EXPECT_EQ(UnixTime(At(1970, 1, 2, 8, 0, 0)), 86400);
-  EXPECT_EQ(UnixTime(At(1970, 1, 2, 8, 0, 0), true, false), 86400 + 8 * 3600);
-  EXPECT_EQ(UnixTime(At(1970, 1, 1, 8, 0, 0)), 0);
-  EXPECT_EQ(UnixTime(At(2014, 10, 10, 9, 5, 7)), 1412903107);
+  const auto at = [](int year, unsigned month, unsigned day, int hour, int ms = 0) {
+    return PiecesOf(TestClock(year, month, day, hour, 0, 0, ms).Now());
+  };
+  EXPECT_EQ(UnixTime(at(1970, 1, 2, 8)), 86400);
+  EXPECT_EQ(UnixTime(at(1970, 1, 2, 8), TimeUnit::kSeconds, Epoch::kLocalMidnight),
+            86400 + 8 * 3600);
+  EXPECT_EQ(UnixTime(at(1970, 1, 1, 8)), 0);
+  EXPECT_EQ(UnixTime(at(1970, 1, 2, 8, 123), TimeUnit::kMilliseconds), 86400123);
 }
 
-TEST(UnixTime, MillisecondsTakeTheMillisecondPiece) {
-  EXPECT_EQ(UnixTime(At(1970, 1, 2, 8, 0, 0, 123), false), 86400123);
+// The 10 and 13 digits the services are sent, for a clock at a known moment.
+TEST(TimeStampText, IsTheChinaEpochTimeOfTheClock) {
+  TestClock clock(2014, 10, 10, 9, 5, 7, 42);
+  EXPECT_EQ(TimeStampText(clock, TimeUnit::kSeconds), "1412903107");
+  EXPECT_EQ(TimeStampText(clock, TimeUnit::kMilliseconds), "1412903107042");
+  clock.Advance(milliseconds{958});
+  EXPECT_EQ(TimeStampText(clock, TimeUnit::kSeconds), "1412903108");
+  EXPECT_EQ(TimeStampText(clock, TimeUnit::kMilliseconds), "1412903108000");
 }
 
-TEST(TimeStampText, HasTenOrThirteenDigits) {
-  const std::string seconds = TimeStampText(true);
-  const std::string milliseconds = TimeStampText();
-  EXPECT_EQ(seconds.size(), 10u);
-  EXPECT_EQ(milliseconds.size(), 13u);
-  EXPECT_EQ(seconds.find_first_not_of("0123456789"), std::string::npos);
-  EXPECT_GE(std::stoll(milliseconds) / 1000, std::stoll(seconds));
+TEST(PiecesOf, SplitsTheClockAcrossSecondAndDayBoundaries) {
+  struct Case {
+    int advance_ms;
+    ClockPieces expected;
+  };
+  // 2014-12-31 (a Wednesday) 23:59:59.999, then moved on.
+  const Case cases[] = {
+      {0, {2014, 12, 3, 31, 23, 59, 59, 999}},
+      {1, {2015, 1, 4, 1, 0, 0, 0, 0}},
+      {86'400'001, {2015, 1, 5, 2, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.advance_ms);
+    TestClock clock(2014, 12, 31, 23, 59, 59, 999);
+    clock.Advance(milliseconds{c.advance_ms});
+    const ClockPieces pieces = PiecesOf(clock.Now());
+    EXPECT_EQ(pieces.year, c.expected.year);
+    EXPECT_EQ(pieces.month, c.expected.month);
+    EXPECT_EQ(pieces.day_of_week, c.expected.day_of_week);
+    EXPECT_EQ(pieces.day, c.expected.day);
+    EXPECT_EQ(pieces.hour, c.expected.hour);
+    EXPECT_EQ(pieces.minute, c.expected.minute);
+    EXPECT_EQ(pieces.second, c.expected.second);
+    EXPECT_EQ(pieces.millisecond, c.expected.millisecond);
+  }
 }
 
-TEST(CaptureClock, ReadsAPlausibleLocalTime) {
-  const ClockPieces now = CaptureClock();
-  EXPECT_GE(now.year, 2024);
-  EXPECT_GE(now.month, 1);
-  EXPECT_LE(now.month, 12);
-  EXPECT_LE(now.millisecond, 999);
+TEST(SystemClock, ReadsThePlatformsLocalTime) {
+  const std::time_t before = std::time(nullptr);
+  const LocalTime now = SystemClock().Now();
+  const std::tm local = *std::localtime(&before);
+  const TestClock expected(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                           static_cast<unsigned>(local.tm_mday), local.tm_hour, local.tm_min,
+                           local.tm_sec);
+  // A second may pass between the two readings; a wrong zone is hours off.
+  EXPECT_LE(std::chrono::abs(now - expected.Now()), std::chrono::seconds{2});
 }
 
 }  // namespace

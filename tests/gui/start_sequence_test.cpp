@@ -163,8 +163,7 @@ class StartSequenceTest : public QObject {
       }
       void Exclude(QWidget& control) override { calls << "exclude " + control.objectName(); }
     } skin;
-    start_ = std::make_unique<StartSequence>(
-        *window_, [](std::stop_token) { return 1; }, core_->folder.path());
+    start_ = std::make_unique<StartSequence>(*window_, [](std::stop_token) { return 1; });
     finished_ = std::make_unique<QSignalSpy>(start_.get(), &StartSequence::Finished);
     start_->SetSkin(&skin);
     start_->Start();
@@ -188,7 +187,7 @@ class StartSequenceTest : public QObject {
 
  private:
   void Begin(std::function<int(std::stop_token)> load) {
-    start_ = std::make_unique<StartSequence>(*window_, std::move(load), core_->folder.path());
+    start_ = std::make_unique<StartSequence>(*window_, std::move(load));
     finished_ = std::make_unique<QSignalSpy>(start_.get(), &StartSequence::Finished);
     start_->Start();
   }

@@ -13,6 +13,7 @@
 #include "model/memory_activity_log.h"
 #include "sandbox/sandbox.h"
 #include "support/temporary_folder.h"
+#include "support/test_clock.h"
 #include "text/text_cuts.h"
 
 namespace pelmora {
@@ -27,17 +28,6 @@ constexpr std::string_view kFields =
     "item_size,features,food_security,wireless_desc ";
 
 const CredentialPair kGatewayPair{"21034519", "0123456789abcdef0123456789abcdef"};
-
-ClockPieces FixedClock() {
-  ClockPieces clock;
-  clock.year = 2015;
-  clock.month = 2;
-  clock.day = 1;
-  clock.hour = 9;
-  clock.minute = 5;
-  clock.second = 7;
-  return clock;
-}
 
 std::string OpenSslMd5UpperHex(std::string_view text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -79,9 +69,10 @@ class GatewayAddressTest : public ::testing::Test {
   GatewayAddressTest() {
     services_.gateway_base = "http://gw.example";
     client_ = std::make_unique<ItemDetailClient>(CredentialList{kGatewayPair}, services_, fetcher_,
-                                                 log_, FixedClock);
+                                                 log_, clock_);
   }
 
+  const TestClock clock_{2015, 2, 1, 9, 5, 7};
   ServiceSettings services_;
   PageFetcher fetcher_{2};
   MemoryActivityLog log_;
@@ -109,19 +100,18 @@ TEST_F(GatewayAddressTest, ItemGetIsSortedSignedAndUnencoded) {
   EXPECT_EQ(address.find(kGatewayPair.app_secret), std::string::npos);
 }
 
-TEST_F(GatewayAddressTest, TimestampPadsEveryPartButTheYear) {
-  const auto clock = [] {
-    ClockPieces pieces = FixedClock();
-    pieces.month = 12;
-    pieces.day = 31;
-    pieces.hour = 23;
-    pieces.minute = 0;
-    pieces.second = 59;
-    return pieces;
-  };
+// Each request reads the clock anew, padded in every part but the year.
+TEST_F(GatewayAddressTest, TimestampIsTheClockAtEachRequest) {
+  TestClock clock(2015, 12, 31, 23, 0, 59, 999);
   const ItemDetailClient client({kGatewayPair}, services_, fetcher_, log_, clock);
-  const auto pairs = QueryPairs(client.BuildGatewayAddress(kGatewayPair, "m", {}));
-  EXPECT_EQ(pairs[4], (std::pair<std::string, std::string>{"timestamp", "2015-12-31 23:00:59"}));
+  const auto timestamp = [&] {
+    return QueryPairs(client.BuildGatewayAddress(kGatewayPair, "m", {}))[4];
+  };
+  EXPECT_EQ(timestamp(), (std::pair<std::string, std::string>{"timestamp", "2015-12-31 23:00:59"}));
+  clock.Advance(std::chrono::milliseconds{1});
+  EXPECT_EQ(timestamp(), (std::pair<std::string, std::string>{"timestamp", "2015-12-31 23:01:00"}));
+  clock.Set(2016, 1, 1);
+  EXPECT_EQ(timestamp(), (std::pair<std::string, std::string>{"timestamp", "2016-01-01 00:00:00"}));
 }
 
 struct SortCase {

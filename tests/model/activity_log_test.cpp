@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "model/memory_activity_log.h"
+#include "support/test_clock.h"
 
 namespace pelmora {
 namespace {
@@ -44,6 +47,36 @@ TEST(MemoryActivityLog, JoinsStampAndMessageAndTellsObservers) {
                                             "([0-9]+时([0-9]+分([0-9]+秒)?)?)?  开始下载\r\n"));
   EXPECT_EQ(seen, log.Lines());
   EXPECT_EQ(log.Text(), line);
+}
+
+// Every line takes the clock as it reads when the line is written: across a second, a day, and a
+// clock set back.
+TEST(MemoryActivityLog, StampsEachLineWithTheClockAtItsWriting) {
+  TestClock clock(2014, 10, 10, 9, 5, 7, 998);
+  MemoryActivityLog log(MemoryActivityLog::kKeepEveryLine, clock);
+  const auto write = [&](std::chrono::milliseconds advance, const char* message) {
+    clock.Advance(advance);
+    log.AppendRecord(message);
+  };
+  using std::chrono::milliseconds;
+  write(milliseconds{0}, "  a\r\n");
+  write(milliseconds{1}, "  b\r\n");
+  write(milliseconds{1}, "  c\r\n");
+  clock.Set(2014, 10, 10, 23, 59, 59, 999);
+  write(milliseconds{0}, "  d\r\n");
+  write(milliseconds{1}, "  e\r\n");
+  write(std::chrono::minutes{1}, "  f\r\n");
+  clock.Set(2014, 10, 10, 9, 5, 7);
+  write(milliseconds{0}, "  g\r\n");
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                             "2014年10月10日9时5分7秒  a\r\n",
+                             "2014年10月10日9时5分7秒  b\r\n",
+                             "2014年10月10日9时5分8秒  c\r\n",
+                             "2014年10月10日23时59分59秒  d\r\n",
+                             "2014年10月11日  e\r\n",
+                             "2014年10月11日0时1分  f\r\n",
+                             "2014年10月10日9时5分7秒  g\r\n",
+                         }));
 }
 
 // A capped record keeps only its newest lines, while its observers still see every one.

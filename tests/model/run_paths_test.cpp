@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temporary_folder.h"
+#include "support/test_clock.h"
 
 namespace pelmora {
 namespace {
@@ -11,11 +12,12 @@ namespace {
 using testing::TemporaryFolder;
 
 TEST(RunPaths, DefaultSavePathAndItsTarget) {
-  const std::string path = DefaultSavePath("/srv/pelmora");
-  EXPECT_THAT(path, ::testing::MatchesRegex("/srv/pelmora/csv[0-9]{10,}\\.csv"));
+  const TestClock clock(2014, 10, 10, 9, 5, 7, 500);
+  const std::string path = DefaultSavePath("/srv/pelmora", clock);
+  EXPECT_EQ(path, "/srv/pelmora/csv1412903107.csv");
   const SaveTarget target = DeriveSaveTarget(path);
   EXPECT_EQ(target.save_folder, "/srv/pelmora/");
-  EXPECT_EQ(target.save_base_name, path.substr(13, path.size() - 13 - 4));
+  EXPECT_EQ(target.save_base_name, "csv1412903107");
   EXPECT_EQ(DeriveSaveTarget("/a.b/c.d.csv"), (SaveTarget{"/a.b/", "c"}));
   EXPECT_EQ(DeriveSaveTarget("name"), (SaveTarget{"", "name"}));
 }

@@ -82,7 +82,8 @@ class JobFixture : public ::testing::Test {
 
   GenerationJob& MakeJob() {
     client_ = std::make_unique<ItemDetailClient>(credentials_, services_, fetcher_, log_);
-    downloader_ = std::make_unique<PictureDownloader>(requester_, fetcher_, settings_, log_);
+    downloader_ =
+        std::make_unique<PictureDownloader>(requester_, fetcher_, settings_, log_, namer_);
     JobCallbacks callbacks;
     callbacks.on_message = [this](const std::string& text) { messages_.push_back(text); };
     callbacks.on_completion = [this](const JobTotals& totals) {
@@ -145,6 +146,7 @@ class JobFixture : public ::testing::Test {
   MemoryActivityLog log_;
   PageFetcher fetcher_;
   HttpRequester requester_;
+  PictureNamer namer_{SystemClock::Instance()};
   std::vector<std::string> messages_;
   std::mutex mutex_;
   std::condition_variable running_changed_;

@@ -80,7 +80,8 @@ TEST_P(PackageRoadTest, EveryRowOfTheFileReadsBackWhole) {
   std::filesystem::create_directories(folder_ / "out" / "package");
   const HttpRequester requester(5);
   const PageFetcher fetcher(5);
-  const PictureDownloader downloader(requester, fetcher, settings_, log_);
+  PictureNamer namer(SystemClock::Instance());
+  const PictureDownloader downloader(requester, fetcher, settings_, log_, namer);
   XmlDocument document;
   std::string rows;
   std::vector<ItemRecord> records;

@@ -185,7 +185,7 @@ class PictureDownloaderTest : public ::testing::Test {
     if (!answer.empty()) {
       EXPECT_TRUE(document.Load(answer));
     }
-    PictureDownloader downloader(requester_, fetcher_, *settings_, *log_);
+    PictureDownloader downloader(requester_, fetcher_, *settings_, *log_, namer_);
     downloader.DownloadPictures({2, 7, 9}, record, document, target_, stop);
     return record;
   }
@@ -216,6 +216,7 @@ class PictureDownloaderTest : public ::testing::Test {
   std::unique_ptr<MemoryActivityLog> log_ = std::make_unique<MemoryActivityLog>();
   HttpRequester requester_{5};
   PageFetcher fetcher_{5};
+  PictureNamer namer_{SystemClock::Instance()};
 };
 
 Sandbox* PictureDownloaderTest::sandbox_ = nullptr;
@@ -860,7 +861,7 @@ TEST_F(PictureDownloaderTest, FiveWorkersShareOneDownloader) {
     main_pictures.push_back({"http://" + Host() + "/pic/jpeg/w" + std::to_string(i) + ".jpg", ""});
   }
   const std::string answer = Answer(main_pictures, {});
-  PictureDownloader downloader(requester_, fetcher_, *settings_, *log_);
+  PictureDownloader downloader(requester_, fetcher_, *settings_, *log_, namer_);
   std::vector<ItemRecord> results(5);
   {
     std::vector<std::jthread> workers;

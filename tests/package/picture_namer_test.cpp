@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -9,33 +10,34 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "support/test_clock.h"
 #include "text/md5_text.h"
 
 namespace pelmora {
 namespace {
 
-std::int64_t NowStamp() { return UnixTime(CaptureClock(), false, true); }
-
-// Names made faster than the clock moves stay unique and keep their form: the MD5 of a
-// millisecond stamp, the title and the item number, with stamps that only run a little ahead.
-TEST(PictureNamer, ManyNamesOfOneItemAreUniqueAndStampedFromTheClock) {
-  PictureNamer namer;
-  constexpr int kNames = 200;
-  const std::int64_t before = NowStamp();
-  std::vector<std::string> names;
-  for (int i = 0; i < kNames; ++i) names.push_back(namer.NewName("毛衣", "520"));
-  const std::int64_t after = NowStamp();
-
-  std::set<std::string> possible;
-  for (std::int64_t stamp = before; stamp <= after + kNames; ++stamp) {
-    possible.insert(Md5Text(std::to_string(stamp) + "毛衣" + "520"));
-  }
-  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
-  for (const std::string& name : names) EXPECT_TRUE(possible.contains(name)) << name;
+// Names made faster than the clock moves stay unique and keep their form: the MD5 of the
+// millisecond stamp, the title and the item number, a stamp taken one past the last one given
+// while the clock stands still, and the clock's own again once it has moved past them.
+TEST(PictureNamer, NamesAreStampedFromTheClockAndNeverRepeat) {
+  TestClock clock(2014, 10, 10, 9, 5, 7, 42);  // 1412903107042 on the china epoch
+  PictureNamer namer(clock);
+  const auto name = [](std::int64_t stamp) {
+    return Md5Text(std::to_string(stamp) + "毛衣" + "520");
+  };
+  EXPECT_EQ(namer.NewName("毛衣", "520"), name(1412903107042));
+  EXPECT_EQ(namer.NewName("毛衣", "520"), name(1412903107043));
+  EXPECT_EQ(namer.NewName("毛衣", "520"), name(1412903107044));
+  // Another item at the same moment takes the clock's own stamp.
+  EXPECT_EQ(namer.NewName("毛衣", "521"), Md5Text("1412903107042毛衣521"));
+  clock.Advance(std::chrono::milliseconds{1});
+  EXPECT_EQ(namer.NewName("毛衣", "520"), name(1412903107045));
+  clock.Advance(std::chrono::seconds{1});
+  EXPECT_EQ(namer.NewName("毛衣", "520"), name(1412903108043));
 }
 
 TEST(PictureNamer, FiveThreadsOfManyItemsNeverMeet) {
-  PictureNamer namer;
+  PictureNamer namer(SystemClock::Instance());
   constexpr int kThreads = 5;
   constexpr int kNamesPerThread = 2000;
   std::vector<std::vector<std::string>> names(kThreads);

@@ -19,6 +19,7 @@
 #include "sandbox/item_answers.h"
 #include "sandbox/pictures.h"
 #include "sandbox/shop_pages.h"
+#include "support/test_clock.h"
 #include "text/encoding.h"
 #include "text/md5_text.h"
 #include "text/text_cuts.h"
@@ -108,11 +109,12 @@ int ParseResultPage(const std::string& page, std::vector<Row>& rows) {
 
 class SandboxTest : public ::testing::Test {
  protected:
+  static inline const TestClock kClock{2015, 2, 1, 9, 5, 7};
+
   static void SetUpTestSuite() {
     SandboxOptions options;
     options.seed = 7;
-    // 2015-02-01 09:05:07 on the sandbox's clock.
-    options.clock = [] { return ClockPieces{2015, 2, 0, 1, 9, 5, 7, 0}; };
+    options.clock = &kClock;
     sandbox_ = new Sandbox(options);
     ASSERT_TRUE(sandbox_->Start());
   }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "sandbox/sandbox.h"
 #include "support/temporary_folder.h"
+#include "support/test_clock.h"
 #include "text/encoding.h"
 
 namespace pelmora {
@@ -19,7 +21,9 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::EndsWith;
+using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 // Guards against a hang; never a measure of speed.
@@ -145,6 +149,40 @@ TEST_F(SessionTest, CollectsIntoItsStoreInTheModeOfItsState) {
   // Read from the sandbox's item host, which only services.ini names.
   EXPECT_EQ(session.store().Row(0).item_id, item.item_id);
   EXPECT_FALSE(session.store().Row(0).title.empty());
+}
+
+// The record, the default save path and the gateway's time stamps all read the session's clock:
+// a gateway on the same clock, years behind the system's, takes every request.
+TEST_F(SessionTest, EverythingItStampsReadsItsClock) {
+  const auto clock = std::make_shared<TestClock>(2014, 10, 10, 9, 5, 7);
+  SandboxOptions options;
+  options.clock = clock.get();
+  Sandbox sandbox(options);
+  ASSERT_TRUE(sandbox.Start());
+  ASSERT_TRUE(sandbox.WriteRunDirectory(folder_.path()));
+  Session session(folder_.path(), Session::kDefaultKeptLogLines, clock);
+
+  EXPECT_EQ(session.app_state().save_path(), folder_.path().string() + "/csv1412903107.csv");
+  clock->Advance(std::chrono::seconds{1});
+  session.log().AppendRecord("  x\r\n");
+  EXPECT_EQ(session.log().Lines().back(), "2014年10月10日9时5分8秒  x\r\n");
+
+  ASSERT_TRUE(session.LoadCredentials());
+  for (const CatalogueItem& item : sandbox.GetCatalogue().Shops()[0].items) {
+    if (session.store().RowCount() == 10) break;
+    session.store().AppendRows({{item.title, item.price, "", item.item_id}});
+  }
+  session.app_state().SetSavePath((folder_ / "package.csv").string());
+  std::promise<JobTotals> totals;
+  std::unique_ptr<GenerationJob> job = session.CreateJob(
+      {.on_completion = [&](const JobTotals& job_totals) { totals.set_value(job_totals); }});
+  ASSERT_TRUE(job->StartJob());
+  std::future<JobTotals> done = totals.get_future();
+  ASSERT_EQ(done.wait_for(kGuard), std::future_status::ready);
+  EXPECT_EQ(done.get(), (JobTotals{10, 10, 0, true}));
+  EXPECT_GT(sandbox.RequestCount("gateway"), 0u);
+  // A refused time stamp would have sent the item to the next credentials.
+  EXPECT_THAT(session.log().Lines(), Not(Contains(HasSubstr("正在重试"))));
 }
 
 // A session that prints its record as it goes keeps none of it.
