@@ -235,6 +235,8 @@ install_runtime() {
     path=$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")
     [[ -f "$path" ]] || { log "$dll not found by the compiler"; return 1; }
     install -m 644 "$path" "$partial/bin/$dll"
+    # Debian's libstdc++-6.dll carries 19 MB of debug sections.
+    x86_64-w64-mingw32-strip --strip-debug "$partial/bin/$dll"
   done
   # Consumers that say -lz (xlsxwriter.pc, find_package(ZLIB)) get the import library.
   install -m 644 "$mingw_root/lib/zlib1.dll" "$partial/bin/zlib1.dll"
@@ -304,11 +306,13 @@ main() {
   local start=$SECONDS
   log "building into $prefix (about 6 minutes on 15 cores)"
   partial=$prefix.partial
-  # Left by a build that was killed.
-  rm -rf "$partial"
+  # With the lock held, any build folder or partial prefix was left by a build that was killed.
+  rm -rf "$cache_root"/build.* "$cache_root"/*.partial
   work=$(mktemp -d "$cache_root/build.XXXXXX")
   small=""
   trap 'cleanup' EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
   mkdir -p "$work/logs" "$work/build" "$partial/share/pelmora" "$partial/lib/pkgconfig"
 
   mingw_root=/usr/x86_64-w64-mingw32
@@ -345,7 +349,9 @@ main() {
 cleanup() {
   local status=$?
   # A failed Qt build must not delete the prefix under the small libraries still building.
-  [[ -n "$small" ]] && wait "$small" 2>/dev/null
+  if [[ -n "$small" ]]; then
+    wait "$small" 2>/dev/null || true
+  fi
   if ((status == 0)); then
     rm -rf "$work"
   else
