@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/program_folder.h"
 #include "cli/commands.h"
 
 namespace {
@@ -36,8 +37,7 @@ int Usage() {
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
   GlobalOptions options;
-  std::error_code error;
-  options.executable_folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+  options.executable_folder = pelmora::ProgramFolder();
 
   std::size_t next = 0;
   if (next < words.size() && words[next] == "--run-dir") {
