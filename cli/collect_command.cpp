@@ -129,7 +129,7 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& options) 
       collector->WaitUntilIdle();
     }
   }
-  console.Finish(false);
+  console.Finish(StatusConsole::StatusLine::kErased);
 
   if (!ExportList(store, arguments.list)) {
     std::cerr << "pelmora-cli: cannot write the list file " << arguments.list.string() << "\n";

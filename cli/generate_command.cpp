@@ -252,7 +252,7 @@ int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& options
     }
     failed_items = job->FailedItems();
   }
-  console.Finish(true);
+  console.Finish(StatusConsole::StatusLine::kKept);
   if (!started && session.store().RowCount() == 0) std::cerr << cli_text::kEmptyList;
 
   int exit_code = kExitFileError;
