@@ -9,6 +9,7 @@ std::vector<const CLI::App*> Commands(const CLI::App& command) {
   return command.get_subcommands([](const CLI::App* below) { return !below->get_name().empty(); });
 }
 
+// The usage names the words of the work; --help and --version have their own lines in the help.
 bool IsShown(const CLI::App& command, const CLI::Option* option) {
   return option != command.get_help_ptr() && option != command.get_help_all_ptr() &&
          option != command.get_version_ptr();
@@ -60,7 +61,8 @@ std::string UsageText(const CLI::App& command) {
     for (const CLI::App* each : below) text += "  " + Words(*each) + "\n";
   }
   std::string names = command.get_name();
-  for (const CLI::App* above = command.get_parent(); above; above = above->get_parent()) {
+  for (const CLI::App* above = command.get_parent(); above != nullptr;
+       above = above->get_parent()) {
     names = above->get_name() + " " + names;
   }
   return text + "Run '" + names + " --help' for more information.\n";
