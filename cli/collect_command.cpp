@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/messages.h"
 #include "cli/status_console.h"
 #include "listio/list_file.h"
 #include "listio/messages.h"
@@ -19,50 +21,21 @@
 namespace pelmora::cli {
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: pelmora-cli [--run-dir DIR] collect --mode item|list|shop --list FILE ADDRESS...\n";
 constexpr int kBarCells = 30;
 constexpr auto kBarInterval = std::chrono::milliseconds(100);
 
+// The words of --mode and the collection mode each chooses.
+const std::map<std::string, CollectionMode> kModes = {
+    {"item", CollectionMode::kSingleItem},
+    {"list", CollectionMode::kList},
+    {"shop", CollectionMode::kShop},
+};
+
 struct CollectArguments {
-  CollectionMode mode = CollectionMode::kNone;
+  std::string mode;  // one of kModes
   std::filesystem::path list;
   std::vector<std::string> addresses;
 };
-
-std::optional<CollectionMode> ModeNamed(std::string_view name) {
-  if (name == "item") return CollectionMode::kSingleItem;
-  if (name == "list") return CollectionMode::kList;
-  if (name == "shop") return CollectionMode::kShop;
-  return std::nullopt;
-}
-
-std::optional<CollectArguments> ParseArguments(const std::vector<std::string>& args) {
-  CollectArguments parsed;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& word = args[i];
-    if (word == "--mode" || word == "--list") {
-      if (i + 1 >= args.size()) return std::nullopt;
-      const std::string& value = args[++i];
-      if (word == "--list") {
-        if (value.empty()) return std::nullopt;
-        parsed.list = value;
-        continue;
-      }
-      const std::optional<CollectionMode> mode = ModeNamed(value);
-      if (!mode) return std::nullopt;
-      parsed.mode = *mode;
-    } else if (word.rfind("--", 0) == 0) {
-      return std::nullopt;
-    } else {
-      parsed.addresses.push_back(word);
-    }
-  }
-  if (parsed.mode == CollectionMode::kNone || parsed.list.empty() || parsed.addresses.empty()) {
-    return std::nullopt;
-  }
-  return parsed;
-}
 
 // The status line: pages read of pages, items found.
 std::string CollectStatus(const CollectProgress& progress) {
@@ -96,17 +69,9 @@ bool CanWrite(const std::filesystem::path& path) {
   return static_cast<bool>(probe);
 }
 
-}  // namespace
-
-// `collect --mode item|list|shop --list FILE ADDRESS...` adds each address to the list in
-// turn, as the window's "添加到列表" does, and saves the list to FILE. An existing FILE is read
-// first, so calls accumulate.
-int RunCollect(const std::vector<std::string>& args, const GlobalOptions& options) {
-  const std::optional<CollectArguments> arguments = ParseArguments(args);
-  if (!arguments) {
-    std::cerr << kUsage;
-    return kExitBadArguments;
-  }
+// Adds each address to the list in turn, as the window's "添加到列表" does, and saves the list to
+// its file. An existing file is read first, so calls accumulate.
+int RunCollect(const CollectArguments& arguments, const GlobalOptions& options) {
   const std::optional<std::filesystem::path> run_directory =
       ResolveRunDirectory(options.run_directory, options.executable_folder);
   if (!run_directory) {
@@ -119,23 +84,23 @@ int RunCollect(const std::vector<std::string>& args, const GlobalOptions& option
   ItemStore& store = session.store();
   std::error_code error;
   std::optional<ImportedList> imported;
-  if (std::filesystem::exists(arguments->list, error)) {
-    imported = ImportList(store, arguments->list);
+  if (std::filesystem::exists(arguments.list, error)) {
+    imported = ImportList(store, arguments.list);
     if (!imported) {
-      std::cerr << "pelmora-cli: cannot read the list file " << arguments->list.string() << "\n";
+      std::cerr << "pelmora-cli: cannot read the list file " << arguments.list.string() << "\n";
       return kExitFileError;
     }
     // Saving the list writes rows only: a line of anything else would be lost.
     if (imported->stray_line_number > 0) {
       std::cerr << "pelmora-cli: line " << imported->stray_line_number << " of the list file "
-                << arguments->list.string()
+                << arguments.list.string()
                 << " is not an item row (title||id||price||address); nothing was changed: "
                 << Shortened(imported->stray_line) << "\n";
       return kExitFileError;
     }
   }
-  if (!CanWrite(arguments->list)) {
-    std::cerr << "pelmora-cli: cannot write the list file " << arguments->list.string() << "\n";
+  if (!CanWrite(arguments.list)) {
+    std::cerr << "pelmora-cli: cannot write the list file " << arguments.list.string() << "\n";
     return kExitFileError;
   }
   const int rows_before = store.RowCount();
@@ -145,7 +110,7 @@ int RunCollect(const std::vector<std::string>& args, const GlobalOptions& option
   if (imported && imported->repeats > 0) {
     session.log().AppendRecord(listio_text::RepeatsSkippedLine(imported->repeats));
   }
-  session.app_state().SetCollectionMode(arguments->mode);
+  session.app_state().SetCollectionMode(kModes.at(arguments.mode));
   {
     const std::unique_ptr<ItemCollector> collector = session.CreateCollector();
     std::jthread progress;
@@ -159,20 +124,52 @@ int RunCollect(const std::vector<std::string>& args, const GlobalOptions& option
     }
     // Each address is collected to the end before the next: a press while readers run would
     // restart the enumeration and lose the rest of the earlier shop.
-    for (const std::string& address : arguments->addresses) {
+    for (const std::string& address : arguments.addresses) {
       collector->AddToList(address);
       collector->WaitUntilIdle();
     }
   }
-  console.Finish(false);
+  console.Finish(StatusConsole::StatusLine::kErased);
 
-  if (!ExportList(store, arguments->list)) {
-    std::cerr << "pelmora-cli: cannot write the list file " << arguments->list.string() << "\n";
+  if (!ExportList(store, arguments.list)) {
+    std::cerr << "pelmora-cli: cannot write the list file " << arguments.list.string() << "\n";
     return kExitFileError;
   }
   std::cout << "collect: " << store.RowCount() - rows_before << " items added, " << store.RowCount()
-            << " in " << arguments->list.string() << "\n";
+            << " in " << arguments.list.string() << "\n";
   return 0;
+}
+
+}  // namespace
+
+// `collect --mode item|list|shop --list FILE ADDRESS...`.
+void AddCollectCommand(CLI::App& cli, ChosenCommand& chosen) {
+  CLI::App* collect = cli.add_subcommand("collect", cli_text::kCollectDescription);
+  collect->footer(cli_text::kCollectFooter);
+  const auto arguments = std::make_shared<CollectArguments>();
+  // A later --mode or --list takes the place of an earlier one.
+  collect
+      ->add_option("--mode", arguments->mode,
+                   "what each address is: an item page (单品), a shop\n"
+                   "category (列表) or a shop (店铺)")
+      ->required()
+      ->check(CLI::IsMember(kModes).description(""))
+      ->type_name("item|list|shop")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  collect
+      ->add_option("--list", arguments->list,
+                   "the list file (title||id||price||address lines), read\n"
+                   "first when it exists and saved with the items added")
+      ->required()
+      ->check(NamesAFile())
+      ->type_name("FILE")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  collect->add_option("ADDRESS", arguments->addresses, "the pages to collect, one after the other")
+      ->required()
+      ->type_name("");
+  collect->callback([&chosen, arguments] {
+    chosen = [arguments](const GlobalOptions& options) { return RunCollect(*arguments, options); };
+  });
 }
 
 }  // namespace pelmora::cli

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace pelmora::cli {
 
@@ -16,9 +17,20 @@ struct GlobalOptions {
 inline constexpr int kExitFileError = 1;
 inline constexpr int kExitBadArguments = 2;
 
-// Each command takes the words after its name and returns the process's exit code.
-int RunCredentials(const std::vector<std::string>& args, const GlobalOptions& options);
-int RunCollect(const std::vector<std::string>& args, const GlobalOptions& options);
-int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& options);
+// The command the words chose, with their values, to run once every word is read; it returns the
+// process's exit code.
+using ChosenCommand = std::function<int(const GlobalOptions&)>;
+
+// Each adds its command's words to `cli`; when they are given, `chosen` is set to run it.
+void AddCredentialsCommand(CLI::App& cli, ChosenCommand& chosen);
+void AddCollectCommand(CLI::App& cli, ChosenCommand& chosen);
+void AddGenerateCommand(CLI::App& cli, ChosenCommand& chosen);
+
+// The check of an option that names a file: an empty name names none.
+inline CLI::Validator NamesAFile() {
+  return CLI::Validator(
+      [](const std::string& name) { return name.empty() ? std::string("no file is named") : ""; },
+      "");
+}
 
 }  // namespace pelmora::cli

@@ -1,22 +1,45 @@
 #include <iostream>
+#include <memory>
 
 #include "cli/commands.h"
+#include "cli/messages.h"
 #include "itemdetail/credential_list.h"
 
 namespace pelmora::cli {
+namespace {
 
-// `credentials encode APP_KEY APP_SECRET` prints one entry of the credential list.
-int RunCredentials(const std::vector<std::string>& args, const GlobalOptions&) {
-  if (args.size() != 3 || args[0] != "encode") {
-    std::cerr << "usage: pelmora-cli credentials encode APP_KEY APP_SECRET\n";
-    return kExitBadArguments;
-  }
-  if (args[1].size() != 8 || args[2].size() != 32) {
+struct EncodeArguments {
+  std::string app_key;
+  std::string app_secret;
+};
+
+// Prints one entry of the credential list.
+int RunEncode(const EncodeArguments& arguments) {
+  if (arguments.app_key.size() != 8 || arguments.app_secret.size() != 32) {
     std::cerr << "pelmora-cli: the key has 8 characters and the secret 32\n";
     return kExitBadArguments;
   }
-  std::cout << EncodeCredentialEntry({args[1], args[2]}) << "\n";
+  std::cout << EncodeCredentialEntry({arguments.app_key, arguments.app_secret}) << "\n";
   return 0;
+}
+
+}  // namespace
+
+// `credentials encode APP_KEY APP_SECRET`.
+void AddCredentialsCommand(CLI::App& cli, ChosenCommand& chosen) {
+  CLI::App* credentials = cli.add_subcommand("credentials", cli_text::kCredentialsDescription);
+  credentials->require_subcommand(1);
+  CLI::App* encode = credentials->add_subcommand("encode", cli_text::kEncodeDescription);
+  const auto arguments = std::make_shared<EncodeArguments>();
+  encode->add_option("APP_KEY", arguments->app_key, "the app key, 8 characters")
+      ->required()
+      ->type_name("");
+  encode->add_option("APP_SECRET", arguments->app_secret, "its secret, 32 characters")
+      ->required()
+      ->type_name("");
+  encode->callback([&chosen, arguments] {
+    chosen = [arguments](const GlobalOptions&) { return RunEncode(*arguments); };
+  });
 }
 
 }  // namespace pelmora::cli

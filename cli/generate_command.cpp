@@ -44,29 +44,6 @@ struct GenerateArguments {
   std::optional<std::filesystem::path> failures;
 };
 
-std::optional<GenerateArguments> ParseArguments(const std::vector<std::string>& args) {
-  GenerateArguments parsed;
-  bool have_list = false;
-  for (std::size_t i = 0; i < args.size(); i += 2) {
-    if (i + 1 >= args.size() || args[i + 1].empty()) return std::nullopt;
-    const std::string& value = args[i + 1];
-    if (args[i] == "--list" && !have_list) {
-      parsed.list = value;
-      have_list = true;
-    } else if (args[i] == "--out" && !parsed.out) {
-      parsed.out = value;
-    } else if (args[i] == "--remaining" && !parsed.remaining) {
-      parsed.remaining = value;
-    } else if (args[i] == "--failures" && !parsed.failures) {
-      parsed.failures = value;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (!have_list) return std::nullopt;
-  return parsed;
-}
-
 std::string MinutesAndSeconds(double seconds) {
   const long whole = std::lround(seconds);
   char text[32];
@@ -127,11 +104,6 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   return !error && first == second;
 }
 
-int Usage() {
-  std::cerr << cli_text::kGenerateUsage;
-  return kExitBadArguments;
-}
-
 enum class CredentialLoad { kLoaded, kFailed, kInterrupted };
 
 // The load runs on a thread of its own while this one waits for Ctrl-C, which ends the request
@@ -157,16 +129,12 @@ CredentialLoad LoadCredentialsUnlessInterrupted(Session& session, const sigset_t
   return loaded ? CredentialLoad::kLoaded : CredentialLoad::kFailed;
 }
 
-}  // namespace
-
-int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& options) {
-  const std::optional<GenerateArguments> arguments = ParseArguments(args);
-  if (!arguments) return Usage();
+int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& options) {
   // The package's place is checked first, not found out after the whole job has run.
   std::optional<ChosenSavePath> chosen;
-  if (arguments->out) {
+  if (arguments.out) {
     std::error_code error;
-    chosen = ChooseSavePath(std::filesystem::absolute(*arguments->out, error).string());
+    chosen = ChooseSavePath(std::filesystem::absolute(*arguments.out, error).string());
     if (!chosen->valid) {
       std::cerr << listio_text::kBadFileName << "\n";
       return kExitBadArguments;
@@ -176,21 +144,21 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
       return kExitFileError;
     }
     // The package written over the list would take the user's only copy of it.
-    if (SameFile(arguments->list, chosen->path)) {
+    if (SameFile(arguments.list, chosen->path)) {
       std::cerr << cli_text::kPackageIsList;
       return kExitBadArguments;
     }
     // The remaining rows written over the package would leave no package at all.
-    if (arguments->remaining && SameFile(*arguments->remaining, chosen->path)) {
+    if (arguments.remaining && SameFile(*arguments.remaining, chosen->path)) {
       std::cerr << cli_text::kRemainingIsPackage;
       return kExitBadArguments;
     }
   }
   // The failure list written over one of the run's other files would destroy it.
-  if (arguments->failures &&
-      (SameFile(*arguments->failures, arguments->list) ||
-       (chosen && SameFile(*arguments->failures, chosen->path)) ||
-       (arguments->remaining && SameFile(*arguments->failures, *arguments->remaining)))) {
+  if (arguments.failures &&
+      (SameFile(*arguments.failures, arguments.list) ||
+       (chosen && SameFile(*arguments.failures, chosen->path)) ||
+       (arguments.remaining && SameFile(*arguments.failures, *arguments.remaining)))) {
     std::cerr << cli_text::kFailuresClash;
     return kExitBadArguments;
   }
@@ -223,7 +191,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
       std::cerr << cli_text::kInterruptedBeforeJob;
       return kExitFileError;
   }
-  const std::optional<ImportedList> imported = ImportList(session.store(), arguments->list);
+  const std::optional<ImportedList> imported = ImportList(session.store(), arguments.list);
   if (!imported) {
     std::cerr << listio_text::kImportFailed << "\n";
     return kExitFileError;
@@ -284,7 +252,7 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
     }
     failed_items = job->FailedItems();
   }
-  console.Finish(true);
+  console.Finish(StatusConsole::StatusLine::kKept);
   if (!started && session.store().RowCount() == 0) std::cerr << cli_text::kEmptyList;
 
   int exit_code = kExitFileError;
@@ -303,20 +271,55 @@ int RunGenerate(const std::vector<std::string>& args, const GlobalOptions& optio
   }
   // Like the package, the list of a job that ended with its totals; a stop without writing
   // leaves the file alone.
-  if (concluded && arguments->failures) {
+  if (concluded && arguments.failures) {
     const WriteResult written =
-        WriteFileAtomically(*arguments->failures, FailureListCsv(failed_items));
+        WriteFileAtomically(*arguments.failures, FailureListCsv(failed_items));
     if (!written) {
       std::cerr << cli_text::kFailuresNotWritten << written.reason << "\n";
       exit_code = kExitFileError;
     }
   }
   // The remaining rows are those of a job that ran; a job refused leaves every file alone.
-  if (started && arguments->remaining && !ExportList(session.store(), *arguments->remaining)) {
+  if (started && arguments.remaining && !ExportList(session.store(), *arguments.remaining)) {
     std::cerr << listio_text::kExportFailed << "\n";
     exit_code = kExitFileError;
   }
   return exit_code;
+}
+
+}  // namespace
+
+// `generate --list FILE [--out PACKAGE.csv] [--remaining FILE] [--failures FILE]`.
+void AddGenerateCommand(CLI::App& cli, ChosenCommand& chosen) {
+  CLI::App* generate = cli.add_subcommand("generate", cli_text::kGenerateDescription);
+  generate->footer(cli_text::kGenerateFooter);
+  const auto arguments = std::make_shared<GenerateArguments>();
+  generate
+      ->add_option("--list", arguments->list,
+                   "the item list to copy (title||id||price||address lines)")
+      ->required()
+      ->check(NamesAFile())
+      ->type_name("FILE");
+  generate
+      ->add_option("--out", arguments->out,
+                   "the package file; its pictures go beside it\n"
+                   "(default: csvSECONDS.csv in the run directory)")
+      ->check(NamesAFile())
+      ->type_name("PACKAGE.csv");
+  generate
+      ->add_option("--remaining", arguments->remaining,
+                   "afterwards, save the rows left in the list (the failures)")
+      ->check(NamesAFile())
+      ->type_name("FILE");
+  generate
+      ->add_option("--failures", arguments->failures,
+                   "afterwards, save the failed items and why, as CSV in\n"
+                   "UTF-8 (title, item number, cause)")
+      ->check(NamesAFile())
+      ->type_name("FILE");
+  generate->callback([&chosen, arguments] {
+    chosen = [arguments](const GlobalOptions& options) { return RunGenerate(*arguments, options); };
+  });
 }
 
 }  // namespace pelmora::cli

@@ -1,56 +1,63 @@
-#include <array>
-#include <filesystem>
+#include <CLI/CLI.hpp>
 #include <iostream>
+#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "base/program_folder.h"
+#include "base/version.h"
 #include "cli/commands.h"
+#include "cli/messages.h"
+#include "cli/usage_formatter.h"
 
 namespace {
 
-using pelmora::cli::GlobalOptions;
+// The command whose words were read last, where the words went wrong.
+const CLI::App& LastCommand(const CLI::App& cli) {
+  const CLI::App* command = &cli;
+  while (!command->get_subcommands().empty()) command = command->get_subcommands().front();
+  return *command;
+}
 
-struct Command {
-  std::string_view name;
-  int (*run)(const std::vector<std::string>&, const GlobalOptions&);
-};
-
-constexpr std::array kCommands = {
-    Command{"credentials", pelmora::cli::RunCredentials},
-    Command{"collect", pelmora::cli::RunCollect},
-    Command{"generate", pelmora::cli::RunGenerate},
-};
-
-int Usage() {
-  std::cerr << "usage: pelmora-cli [--run-dir DIR] COMMAND [ARGUMENTS...]\n"
-               "commands:\n"
-               "  credentials encode APP_KEY APP_SECRET\n"
-               "  collect --mode item|list|shop --list FILE ADDRESS...\n"
-               "  generate --list FILE [--out PACKAGE.csv] [--remaining FILE] [--failures FILE]\n";
+// The error and the usage of the command it concerns, on stderr.
+int BadArguments(const CLI::App& cli, const CLI::ParseError& error) {
+  const CLI::App& command = LastCommand(cli);
+  std::string what = error.what();
+  // CLI11 reports a missing command or argument before the words it could not place.
+  if (const std::vector<std::string> unplaced = command.remaining(); !unplaced.empty()) {
+    what = "not expected:";
+    for (const std::string& word : unplaced) what += " " + word;
+  }
+  std::cerr << "pelmora-cli: " << what << "\n" << pelmora::cli::UsageText(command);
   return pelmora::cli::kExitBadArguments;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::vector<std::string> words(argv + 1, argv + argc);
-  GlobalOptions options;
-  std::error_code error;
-  options.executable_folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+// CLI11 reports the user's words through the catch below; what else it throws is a mistake in
+// how the words are described, which every run meets at once.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
+  namespace cli_text = pelmora::cli_text;
+  CLI::App cli(cli_text::kProgramDescription, "pelmora-cli");
+  // Set before the commands are added, which take both from here.
+  cli.formatter(std::make_shared<pelmora::cli::UsageFormatter>());
+  cli.set_help_flag("-h,--help", "print this help and end");
+  cli.set_version_flag("--version", "pelmora-cli " PELMORA_VERSION, "print the version and end");
+  pelmora::cli::GlobalOptions options;
+  cli.add_option("--run-dir", options.run_directory, cli_text::kRunDirectoryHelp)->type_name("DIR");
+  cli.require_subcommand(1);
+  pelmora::cli::ChosenCommand chosen;
+  pelmora::cli::AddCredentialsCommand(cli, chosen);
+  pelmora::cli::AddCollectCommand(cli, chosen);
+  pelmora::cli::AddGenerateCommand(cli, chosen);
 
-  std::size_t next = 0;
-  if (next < words.size() && words[next] == "--run-dir") {
-    if (next + 1 >= words.size()) return Usage();
-    options.run_directory = words[next + 1];
-    next += 2;
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    // --help and --version end the parse as a success; CLI11 prints them on stdout.
+    if (error.get_exit_code() == 0) return cli.exit(error);
+    return BadArguments(cli, error);
   }
-  if (next >= words.size()) return Usage();
-  for (const Command& command : kCommands) {
-    if (words[next] == command.name) {
-      return command.run({words.begin() + static_cast<std::ptrdiff_t>(next) + 1, words.end()},
-                         options);
-    }
-  }
-  return Usage();
+  options.executable_folder = pelmora::ProgramFolder();
+  return chosen(options);
 }

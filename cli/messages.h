@@ -2,16 +2,33 @@
 
 namespace pelmora::cli_text {
 
-inline constexpr const char* kGenerateUsage =
-    "usage: pelmora-cli [--run-dir DIR] generate --list FILE [--out PACKAGE.csv]"
-    " [--remaining FILE] [--failures FILE]\n"
-    "  --list FILE        the item list to copy (title||id||price||address lines)\n"
-    "  --out PACKAGE.csv  the package file; its pictures go beside it (default: "
-    "DIR/csvSECONDS.csv)\n"
-    "  --remaining FILE   afterwards, save the rows left in the list (the failures)\n"
-    "  --failures FILE    afterwards, save the failed items and why, as CSV in UTF-8\n"
-    "                     (title, item number, cause)\n"
-    "Ctrl-C stops and writes what is finished; a second Ctrl-C stops without writing.\n";
+// The help of pelmora-cli and of each command, broken into lines by hand: CLI11 keeps a line
+// as it is given and indents what follows each line feed.
+inline constexpr const char* kProgramDescription =
+    "Pelmora without the window: collects items into a list file and copies the items of a list\n"
+    "file into a data package for Taobao Assistant (a GBK CSV file and its pictures).";
+inline constexpr const char* kRunDirectoryHelp =
+    "the run directory (options/, the default save path); without\n"
+    "it the program's folder when it holds options/, else\n"
+    "$XDG_DATA_HOME/pelmora (~/.local/share/pelmora)";
+inline constexpr const char* kCredentialsDescription = "Works with the credential list.";
+inline constexpr const char* kEncodeDescription =
+    "Prints the credential-list entry of an app key and its secret.";
+inline constexpr const char* kCollectDescription =
+    "Collects item pages, shop categories or shops into a list file.";
+inline constexpr const char* kCollectFooter =
+    "Each address is added in turn, as the window's 添加到列表 does. The list file is read first\n"
+    "when it exists, so calls accumulate. The operation record goes to stderr.\n"
+    "Exit status: 0 when it ran, even if nothing was found; 1 when the list file cannot be read\n"
+    "or written; 2 for bad arguments.";
+inline constexpr const char* kGenerateDescription =
+    "Copies the items of a list file into a package (GBK CSV and pictures).";
+inline constexpr const char* kGenerateFooter =
+    "The pictures go into the folder beside the package that bears its name; the options are\n"
+    "those of options/options.ini. The operation record goes to stderr, the totals to stdout.\n"
+    "Ctrl-C stops and writes what is finished; a second Ctrl-C stops without writing.\n"
+    "Exit status: 0 when the package was written; 1 when it could not be (or nothing was copied,\n"
+    "or a file could not be read or written); 2 for bad arguments.";
 inline constexpr const char* kNoRunDirectory = "pelmora-cli: the run directory cannot be created\n";
 inline constexpr const char* kNoPackageFolder =
     "pelmora-cli: the folder of the package file does not exist\n";

@@ -50,10 +50,12 @@ void StatusConsole::SetStatus(std::string status) {
   std::fflush(stderr);
 }
 
-void StatusConsole::Finish(bool keep_status) {
+void StatusConsole::Finish(StatusLine status_line) {
   Flush();
   std::lock_guard lock(mutex_);
-  if (terminal_ && !status_.empty()) std::fputs(keep_status ? "\n" : kEraseLine, stderr);
+  if (terminal_ && !status_.empty()) {
+    std::fputs(status_line == StatusLine::kKept ? "\n" : kEraseLine, stderr);
+  }
   status_.clear();
   std::fflush(stderr);
 }

@@ -14,6 +14,8 @@ namespace pelmora::cli {
 // not queue behind the console. Safe from any thread.
 class StatusConsole {
  public:
+  enum class StatusLine { kKept, kErased };
+
   StatusConsole();
   ~StatusConsole();
   StatusConsole(const StatusConsole&) = delete;
@@ -24,9 +26,8 @@ class StatusConsole {
   void PrintLine(std::string_view line);
   // Shows `status` as the status line; nothing off a terminal.
   void SetStatus(std::string status);
-  // Writes what is gathered and ends the status line: left on a line of its own when
-  // `keep_status`, else erased.
-  void Finish(bool keep_status);
+  // Writes what is gathered and ends the status line: kept on a line of its own, or erased.
+  void Finish(StatusLine status_line);
 
  private:
   void WriteGathered(std::stop_token stop);

@@ -6,7 +6,7 @@ PELMORA_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libpcre2-dev libcpp-httplib-dev libssl-dev libpugixml-dev
-  libxlsxwriter-dev nodejs
+  libxlsxwriter-dev libcli11-dev nodejs
   # The window: Qt 6 Widgets, Qt's own Chinese texts, a CJK font, and Xvfb with a tray host for
   # the desktop tests and the screenshots.
   qt6-base-dev qt6-translations-l10n fonts-wqy-microhei xvfb xauth trayer xdotool

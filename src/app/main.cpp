@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/program_folder.h"
 #include "base/version.h"
 #include "gui/main_window.h"
 #include "gui/messages.h"
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
   std::optional<std::filesystem::path> given;
   if (parser.isSet(run_dir_option)) given = parser.value(run_dir_option).toStdString();
   const std::optional<std::filesystem::path> run_directory =
-      pelmora::ResolveRunDirectory(given, QCoreApplication::applicationDirPath().toStdString());
+      pelmora::ResolveRunDirectory(given, pelmora::ProgramFolder());
   if (!run_directory) {
     std::fprintf(stderr, "pelmora: the run directory cannot be created\n");
     return kExitNoRunDirectory;

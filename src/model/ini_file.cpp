@@ -93,6 +93,14 @@ std::string ToUtf8(Encoding encoding, std::string_view piece) {
   return {};
 }
 
+// A value as the ANSI profile functions hand it over. A file with a byte-order mark is read as
+// Unicode and the value converted to code page 936, so each byte that is no text in the file's
+// encoding, and each character GBK cannot hold, comes back as "?". (Names are only compared, in
+// Unicode, and keep ToUtf8's form.) A UTF-16 value is UTF-8 already, converted with its line.
+std::string ValueText(Encoding encoding, std::string_view value) {
+  return encoding == Encoding::kGbk ? GbkToUtf8(value) : KeepGbkCharacters(value);
+}
+
 // In GBK a "]" can be the second byte of a double-byte character; it closes a section only
 // when it stands alone.
 std::size_t FindClosingBracket(Encoding encoding, std::string_view form) {
@@ -143,7 +151,7 @@ ParsedLine Parse(Encoding encoding, const Line& line) {
       value.back() == value.front()) {
     value = value.substr(1, value.size() - 2);
   }
-  parsed.value = ToUtf8(encoding, value);
+  parsed.value = ValueText(encoding, value);
   return parsed;
 }
 

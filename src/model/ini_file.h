@@ -21,7 +21,9 @@ struct IniEntry {
 // are trimmed of spaces and tabs (never of the full-width space); one pair of quotes around a
 // value is dropped on reading; a NUL ends a value; CR LF, LF and a lone CR each end a line; of a
 // section that appears twice only the first counts. A file that starts with a UTF-8 or UTF-16LE
-// byte-order mark is read and written in that encoding, any other in GBK. A write replaces the
+// byte-order mark is read and written in that encoding, any other in GBK; a value read from the
+// first kind comes back as code page 936 holds it, each byte that is no text in the file's
+// encoding and each character GBK cannot hold reading as "?". A write replaces the
 // key's line in place, or adds the key after the last key of its section, or the section at the
 // end of the file; every other line stays byte for byte. Nothing is cached: every call reads
 // the file.

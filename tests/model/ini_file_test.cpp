@@ -138,6 +138,26 @@ TEST(IniFile, ReadsAndWritesAsTheWindowsProfileFunctions) {
        {{"DL_PIC", "download", "真"}, {"DL_PIC", "fall", "2"}},
        {{"DL_PIC", "download", "假"}, {"REPLACE", "1", "　"}},
        "\xFF\xFE" + Utf16Le(u"[DL_PIC]\r\ndownload=假\r\nfall=\"2\"\r\n[REPLACE]\r\n1=　\r\n")},
+      // 真假 in GBK (D5 E6 BC D9) and the GBK full-width space (A1 A1): each byte starts no
+      // UTF-8 character there.
+      {"with a UTF-8 byte-order mark each byte that is no UTF-8 and each character GBK cannot "
+       "hold reads as \"?\"",
+       "\xEF\xBB\xBF[REPLACE]\r\n1=\xD5\xE6\xBC\xD9\r\nto1=a\xC3z\xE4\xB8\r\n2=\xA1\xA1\r\n"
+       "3=ก真\r\n",
+       {{"REPLACE", "1", "????"},
+        {"REPLACE", "to1", "a?z??"},
+        {"REPLACE", "2", "??"},
+        {"REPLACE", "3", "?真"}},
+       {{"REPLACE", "to3", "替换"}},
+       "\xEF\xBB\xBF[REPLACE]\r\n1=\xD5\xE6\xBC\xD9\r\nto1=a\xC3z\xE4\xB8\r\n2=\xA1\xA1\r\n"
+       "3=ก真\r\nto3=替换\r\n"},
+      {"with a UTF-16LE byte-order mark each character GBK cannot hold reads as \"?\"",
+       "\xFF\xFE" +
+           Utf16Le(u"[S]\r\nk=ก真\r\nlone=a" + std::u16string(1, char16_t{0xD800}) + u"b\r\n"),
+       {{"S", "k", "?真"}, {"S", "lone", "a?b"}},
+       {},
+       "\xFF\xFE" +
+           Utf16Le(u"[S]\r\nk=ก真\r\nlone=a" + std::u16string(1, char16_t{0xD800}) + u"b\r\n")},
       {"lines not written stay byte for byte, invalid GBK too",
        "; \x81\x20\xFF\n[S]\r\nbad=\x80\xFF\xFE\r\nk=1\r\n\r\n[T]\r\nx=\x81",
        {{"S", "k", "1"}},
