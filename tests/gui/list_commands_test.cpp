@@ -122,15 +122,15 @@ class ListCommandsTest : public QObject {
     ClickRow(0);
     Trigger("用IE打开宝贝链接");
     const QList<QUrl> handed_over = Dialogs::TakeOpenedAddresses();
-    page_->record_model()->Flush();
-    const QString record = page_->record_model()->Text();
+    page_->activity_log_model()->Flush();
+    const QString activity_log = page_->activity_log_model()->Text();
     if (opened) {
       QCOMPARE(handed_over, QList<QUrl>{QUrl(address)});
-      QVERIFY(record.isEmpty());
+      QVERIFY(activity_log.isEmpty());
     } else {
       QVERIFY(handed_over.isEmpty());
-      QVERIFY2(record.contains("  宝贝地址不是 http 或 https 网页地址，没有打开：" + address),
-               qPrintable(record));
+      QVERIFY2(activity_log.contains("  宝贝地址不是 http 或 https 网页地址，没有打开：" + address),
+               qPrintable(activity_log));
     }
   }
 
@@ -271,19 +271,19 @@ class ListCommandsTest : public QObject {
     }
   }
 
-  void theRecordShowsItsNewestLine() {
-    QListView* record = window_->findChild<QListView*>("编辑框2");
-    QCOMPARE(record->parentWidget()->objectName(), QString("操作记录"));
-    QCOMPARE(record->editTriggers(), QAbstractItemView::NoEditTriggers);
+  void theActivityLogShowsItsNewestLine() {
+    QListView* view = window_->findChild<QListView*>("编辑框2");
+    QCOMPARE(view->parentWidget()->objectName(), QString("操作记录"));
+    QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
     for (int i = 1; i <= 200; ++i) {
       core_->session->log().AppendRecord("  第" + std::to_string(i) + "行\r\n");
     }
-    QTRY_COMPARE(page_->record_model()->rowCount(), 200);
-    QTRY_VERIFY(record->verticalScrollBar()->value() == record->verticalScrollBar()->maximum());
-    QVERIFY(record->verticalScrollBar()->maximum() > 0);
-    const QModelIndex newest = page_->record_model()->index(199);
+    QTRY_COMPARE(page_->activity_log_model()->rowCount(), 200);
+    QTRY_VERIFY(view->verticalScrollBar()->value() == view->verticalScrollBar()->maximum());
+    QVERIFY(view->verticalScrollBar()->maximum() > 0);
+    const QModelIndex newest = page_->activity_log_model()->index(199);
     QVERIFY(newest.data().toString().endsWith("  第200行"));
-    QVERIFY(record->viewport()->rect().intersects(record->visualRect(newest)));
+    QVERIFY(view->viewport()->rect().intersects(view->visualRect(newest)));
   }
 
   // Five writers add 10 000 rows while the window runs: every row reaches the view, the loop

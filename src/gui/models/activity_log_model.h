@@ -12,19 +12,19 @@
 
 namespace pelmora {
 
-// The operation record's model, one line per row: a mirror of the core's record from its line
-// notices, applied on the UI thread in batches about every 20 ms. It keeps the newest
+// The operation record's model, one line per row: a mirror of the core's ActivityLog from its
+// line notices, applied on the UI thread in batches about every 20 ms. It keeps the newest
 // `max_lines` lines; older ones leave from the top.
-class RecordModel : public QAbstractListModel {
+class ActivityLogModel : public QAbstractListModel {
   Q_OBJECT
 
  public:
   static constexpr int kBatchMs = 20;
   static constexpr int kDefaultMaxLines = 5000;
 
-  explicit RecordModel(MemoryActivityLog& log, int max_lines = kDefaultMaxLines,
-                       QObject* parent = nullptr);
-  ~RecordModel() override;
+  explicit ActivityLogModel(MemoryActivityLog& log, int max_lines = kDefaultMaxLines,
+                            QObject* parent = nullptr);
+  ~ActivityLogModel() override;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -55,7 +55,8 @@ CollectionPage::CollectionPage(Session& session, QWidget* parent)
     : QWidget(parent),
       session_(session),
       list_model_(new ItemListModel(session.store(), this)),
-      record_model_(new RecordModel(session.log(), RecordModel::kDefaultMaxLines, this)),
+      activity_log_model_(
+          new ActivityLogModel(session.log(), ActivityLogModel::kDefaultMaxLines, this)),
       collector_(session.CreateCollector()) {
   using namespace window_messages;
   setObjectName(QStringLiteral("采集"));
@@ -100,7 +101,7 @@ CollectionPage::CollectionPage(Session& session, QWidget* parent)
 
   BuildListCommands();
   BuildListMenu();
-  BuildRecord();
+  BuildActivityLogView();
   SetRunningState(false);
   ShowCount();
 
@@ -167,40 +168,42 @@ void CollectionPage::BuildListMenu() {
   list_menu_->addSeparator();
   QAction* copy_address = list_menu_->addAction(QString::fromUtf8(kMenuCopyAddress));
   copy_address->setObjectName(QString::fromUtf8(kMenuCopyAddress));
-  connect(copy_address, &QAction::triggered, this, [this] { CopyCurrent(true); });
+  connect(copy_address, &QAction::triggered, this,
+          [this] { CopyCurrent(ItemColumn::kPageAddress); });
   QAction* copy_title = list_menu_->addAction(QString::fromUtf8(kMenuCopyTitle));
   copy_title->setObjectName(QString::fromUtf8(kMenuCopyTitle));
-  connect(copy_title, &QAction::triggered, this, [this] { CopyCurrent(false); });
+  connect(copy_title, &QAction::triggered, this, [this] { CopyCurrent(ItemColumn::kTitle); });
   add(kMenuDelete, &CollectionPage::DeleteSelected);
   list_menu_->addSeparator();
   connect(list_view_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { list_menu_->popup(list_view_->viewport()->mapToGlobal(at)); });
 }
 
-void CollectionPage::BuildRecord() {
-  record_tabs_ = Named(new QTabWidget(this), QStringLiteral("选择夹1"), QRect(10, 322, 674, 132));
+void CollectionPage::BuildActivityLogView() {
+  activity_log_tabs_ =
+      Named(new QTabWidget(this), QStringLiteral("选择夹1"), QRect(10, 322, 674, 132));
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("操作记录"));
-  record_view_ = new QListView(page);
-  record_view_->setObjectName(QStringLiteral("编辑框2"));
-  record_view_->setAccessibleName(QStringLiteral("编辑框2"));
-  record_view_->setModel(record_model_);
-  record_view_->setUniformItemSizes(true);
-  record_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  record_view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  activity_log_view_ = new QListView(page);
+  activity_log_view_->setObjectName(QStringLiteral("编辑框2"));
+  activity_log_view_->setAccessibleName(QStringLiteral("编辑框2"));
+  activity_log_view_->setModel(activity_log_model_);
+  activity_log_view_->setUniformItemSizes(true);
+  activity_log_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  activity_log_view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(record_view_);
-  record_tabs_->addTab(page, QStringLiteral("操作记录"));
-  connect(record_model_, &QAbstractItemModel::rowsInserted, record_view_,
+  layout->addWidget(activity_log_view_);
+  activity_log_tabs_->addTab(page, QStringLiteral("操作记录"));
+  connect(activity_log_model_, &QAbstractItemModel::rowsInserted, activity_log_view_,
           &QListView::scrollToBottom);
 
-  auto* copy = new QAction(record_view_);
+  auto* copy = new QAction(activity_log_view_);
   copy->setShortcut(QKeySequence::Copy);
   copy->setShortcutContext(Qt::WidgetShortcut);
-  record_view_->addAction(copy);
+  activity_log_view_->addAction(copy);
   connect(copy, &QAction::triggered, this, [this] {
-    QModelIndexList rows = record_view_->selectionModel()->selectedRows();
+    QModelIndexList rows = activity_log_view_->selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end());
     QString text;
     for (const QModelIndex& row : rows) text += row.data().toString() + u'\n';
@@ -316,10 +319,9 @@ void CollectionPage::OpenSpreadsheet() {
   });
 }
 
-void CollectionPage::CopyCurrent(bool address) {
-  const ItemEntry entry = list_model_->Entry(CurrentRow());
+void CollectionPage::CopyCurrent(ItemColumn column) {
   QApplication::clipboard()->setText(
-      QString::fromStdString(address ? entry.page_address : entry.title));
+      QString::fromStdString(ItemField(list_model_->Entry(CurrentRow()), column)));
 }
 
 void CollectionPage::Generate() {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "model/item_entry.h"
 #include "package/generation_job.h"
 
 class QLabel;
@@ -21,11 +22,11 @@ class QTabWidget;
 
 namespace pelmora {
 
+class ActivityLogModel;
 class AddressBox;
 class CompletionWindow;
 class ItemCollector;
 class ItemListModel;
-class RecordModel;
 class Session;
 
 // The page "采集": the address row with "添加到列表", the save path with "更改", the list view
@@ -48,7 +49,7 @@ class CollectionPage : public QWidget {
   QLineEdit* save_path_box() const { return save_path_box_; }
   QTableView* list_view() const { return list_view_; }
   ItemListModel* list_model() const { return list_model_; }
-  RecordModel* record_model() const { return record_model_; }
+  ActivityLogModel* activity_log_model() const { return activity_log_model_; }
   QMenu* list_menu() const { return list_menu_; }
   // Null until "pms" first opened it.
   CompletionWindow* completion_window() const;
@@ -61,7 +62,7 @@ class CollectionPage : public QWidget {
  private:
   void BuildListCommands();
   void BuildListMenu();
-  void BuildRecord();
+  void BuildActivityLogView();
 
   void AddToList();
   void ChangeSavePath();
@@ -73,7 +74,7 @@ class CollectionPage : public QWidget {
   void ExportTo(const QString& file);
   void OpenLink();
   void OpenSpreadsheet();
-  void CopyCurrent(bool address);
+  void CopyCurrent(ItemColumn column);
   void Generate();
   void TogglePause();
   void Stop();
@@ -94,7 +95,7 @@ class CollectionPage : public QWidget {
 
   Session& session_;
   ItemListModel* list_model_;
-  RecordModel* record_model_;
+  ActivityLogModel* activity_log_model_;
   std::unique_ptr<ItemCollector> collector_;
   std::unique_ptr<GenerationJob> job_;
   JobTotals last_totals_;
@@ -116,8 +117,8 @@ class CollectionPage : public QWidget {
   QPushButton* stop_ = nullptr;
   QPushButton* pms_ = nullptr;
   QProgressBar* progress_ = nullptr;
-  QTabWidget* record_tabs_ = nullptr;
-  QListView* record_view_ = nullptr;
+  QTabWidget* activity_log_tabs_ = nullptr;
+  QListView* activity_log_view_ = nullptr;
   QMenu* list_menu_ = nullptr;
   QPointer<CompletionWindow> completion_;
   QTimer collect_progress_timer_;
