@@ -6,6 +6,8 @@
 #include <stop_token>
 #include <thread>
 
+#include "gui/core_bridge.h"
+
 namespace pelmora {
 
 class MainWindow;
@@ -42,6 +44,7 @@ class StartSequence : public QObject {
   std::filesystem::path run_directory_;
   SplashWindow* splash_;
   WindowSkin* skin_ = nullptr;
+  CoreBridge bridge_;
   std::jthread loader_;  // last: joined before anything it reports to goes away
 };
 

@@ -9,13 +9,11 @@ ActivityLogModel::ActivityLogModel(MemoryActivityLog& log, int max_lines, QObjec
   batch_timer_.setSingleShot(true);
   batch_timer_.setInterval(kBatchMs);
   connect(&batch_timer_, &QTimer::timeout, this, &ActivityLogModel::Flush);
-  inbox_ = ChangeInbox<std::string>::Create(this, [this] {
+  inbox_ = ChangeInbox<std::string>::Create(bridge_.sender(), [this] {
     if (!batch_timer_.isActive()) batch_timer_.start();
   });
   log.AddObserver([inbox = inbox_](const std::string& line) { inbox->Post(line); });
 }
-
-ActivityLogModel::~ActivityLogModel() { inbox_->Close(); }
 
 int ActivityLogModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(lines_.size());

@@ -7,14 +7,16 @@
 #include <memory>
 #include <string>
 
+#include "gui/core_bridge.h"
 #include "gui/models/change_inbox.h"
 #include "model/memory_activity_log.h"
 
 namespace pelmora {
 
-// The operation record's model, one line per row: a mirror of the core's ActivityLog from its
-// line notices, applied on the UI thread in batches about every 20 ms. It keeps the newest
-// `max_lines` lines; older ones leave from the top.
+// The operation record's model, one line per row: a mirror of the core's
+// ActivityLog from its line notices, applied on the UI thread in batches about
+// every 20 ms. It keeps the newest `max_lines` lines; older ones leave from the
+// top.
 class ActivityLogModel : public QAbstractListModel {
   Q_OBJECT
 
@@ -24,7 +26,6 @@ class ActivityLogModel : public QAbstractListModel {
 
   explicit ActivityLogModel(MemoryActivityLog& log, int max_lines = kDefaultMaxLines,
                             QObject* parent = nullptr);
-  ~ActivityLogModel() override;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -36,6 +37,7 @@ class ActivityLogModel : public QAbstractListModel {
  private:
   const int max_lines_;
   std::deque<QString> lines_;
+  CoreBridge bridge_;
   std::shared_ptr<ChangeInbox<std::string>> inbox_;
   QTimer batch_timer_;
 };

@@ -300,23 +300,21 @@ void CollectionPage::OpenLink() {
 void CollectionPage::OpenSpreadsheet() {
   if (spreadsheet_writer_.joinable()) return;  // one write at a time; it is on its way
   const std::filesystem::path path = SpreadsheetPath(session_.run_directory());
-  spreadsheet_writer_ = std::jthread([this, path, rows = session_.store().Rows()] {
-    const SpreadsheetResult result = WriteSpreadsheet(rows, path);
-    QMetaObject::invokeMethod(
-        this,
-        [this, path, result] {
-          spreadsheet_writer_.join();
-          if (result.written) {
-            Dialogs::OpenExternally(QUrl::fromLocalFile(QString::fromStdString(path.string())));
-          } else {
-            Dialogs::Inform(this, QString::fromUtf8(window_messages::kNoticeTitle),
-                            QString::fromUtf8(window_messages::kSpreadsheetFailed)
-                                .arg(QString::fromStdString(path.string()),
-                                     QString::fromStdString(result.error)));
-          }
-        },
-        Qt::QueuedConnection);
-  });
+  spreadsheet_writer_ = bridge_.RunThenCallBack(
+      [path, rows = session_.store().Rows()](std::stop_token) {
+        return WriteSpreadsheet(rows, path);
+      },
+      [this, path](const SpreadsheetResult& result) {
+        spreadsheet_writer_.join();
+        if (result.written) {
+          Dialogs::OpenExternally(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+        } else {
+          Dialogs::Inform(this, QString::fromUtf8(window_messages::kNoticeTitle),
+                          QString::fromUtf8(window_messages::kSpreadsheetFailed)
+                              .arg(QString::fromStdString(path.string()),
+                                   QString::fromStdString(result.error)));
+        }
+      });
 }
 
 void CollectionPage::CopyCurrent(ItemColumn column) {
@@ -328,27 +326,12 @@ void CollectionPage::Generate() {
   list_model_->Flush();
   if (job_ == nullptr) {
     job_ = session_.CreateJob(JobCallbacks{
-        .on_running_changed =
-            [this](bool running) {
-              QMetaObject::invokeMethod(
-                  this, [this, running] { OnRunningChanged(running); }, Qt::QueuedConnection);
-            },
-        .on_message =
-            [this](const std::string& text) {
-              QMetaObject::invokeMethod(
-                  this, [this, text = QString::fromStdString(text)] { OnJobMessage(text); },
-                  Qt::QueuedConnection);
-            },
-        .on_completion =
-            [this](const JobTotals& totals) {
-              QMetaObject::invokeMethod(
-                  this, [this, totals] { OnCompletion(totals); }, Qt::QueuedConnection);
-            },
+        .on_running_changed = bridge_.Relay([this](bool running) { OnRunningChanged(running); }),
+        .on_message = bridge_.Relay(
+            [this](const std::string& text) { OnJobMessage(QString::fromStdString(text)); }),
+        .on_completion = bridge_.Relay([this](const JobTotals& totals) { OnCompletion(totals); }),
         .on_progress =
-            [this](const JobProgress& progress) {
-              QMetaObject::invokeMethod(
-                  this, [this, progress] { OnJobProgress(progress); }, Qt::QueuedConnection);
-            },
+            bridge_.Relay([this](const JobProgress& progress) { OnJobProgress(progress); }),
     });
     if (job_ == nullptr) {
       Dialogs::Inform(this, QString::fromUtf8(window_messages::kNoticeTitle),

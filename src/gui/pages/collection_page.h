@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "gui/core_bridge.h"
 #include "model/item_entry.h"
 #include "package/generation_job.h"
 
@@ -123,6 +124,7 @@ class CollectionPage : public QWidget {
   QPointer<CompletionWindow> completion_;
   QTimer collect_progress_timer_;
   bool following_store_selection_ = false;
+  CoreBridge bridge_;
   std::jthread spreadsheet_writer_;  // last: joined before the page goes
 };
 
