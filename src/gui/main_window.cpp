@@ -17,6 +17,7 @@
 #include "gui/dialogs/exit_dialog.h"
 #include "gui/messages.h"
 #include "gui/named_control.h"
+#include "gui/object_names.h"
 #include "gui/pages/collection_page.h"
 #include "gui/pages/config_page.h"
 #include "gui/tray_icon.h"
@@ -93,7 +94,7 @@ QUrl PageAddress(const std::string& setting) {
 }  // namespace
 
 MainWindow::MainWindow(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
-  setObjectName(QStringLiteral("主窗口"));
+  setObjectName(QString::fromUtf8(object_names::kMainWindow));
   setWindowTitle(QString::fromUtf8(window_messages::kTitle));
   setWindowIcon(pictures::WindowIcon());
   setFixedSize(703, 668);
@@ -102,28 +103,28 @@ MainWindow::MainWindow(Session& session, QWidget* parent) : QWidget(parent), ses
         item, QString::fromUtf8(kItems[static_cast<std::size_t>(item - 1)].caption));
   }
 
-  strip_ = Named(new QWidget(this), QStringLiteral("透明标签3"), QRect(0, 0, 736, 64));
+  strip_ = Named(new QWidget(this), object_names::kNavigationStrip, QRect(0, 0, 736, 64));
   NavigationBarStyle style;
   bar_ = new NavigationBar(style, strip_);
-  bar_->setObjectName(QStringLiteral("导航条"));
-  bar_->setAccessibleName(QStringLiteral("导航条"));
+  bar_->setObjectName(QString::fromUtf8(object_names::kNavigationBar));
+  bar_->setAccessibleName(bar_->objectName());
   bar_->setGeometry(strip_->rect());
   BuildNavigationBar();
 
-  auto* line = Named(new QFrame(this), QStringLiteral("画板3"), QRect(0, 64, 755, 2));
+  auto* line = Named(new QFrame(this), object_names::kBannerLine, QRect(0, 64, 755, 2));
   line->setStyleSheet(QStringLiteral("background: #0c2a6e;"));
 
-  banner_ = Named(new QLabel(this), QStringLiteral("画板8"), QRect(-1, 65, 704, 38));
-  banner_text_ = Named(new QLabel(banner_), QStringLiteral("透明标签14"), QRect(160, 10, 528, 24));
+  banner_ = Named(new QLabel(this), object_names::kBanner, QRect(-1, 65, 704, 38));
+  banner_text_ = Named(new QLabel(banner_), object_names::kBannerText, QRect(160, 10, 528, 24));
   banner_text_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
 
-  pages_ = Named(new QTabWidget(this), QStringLiteral("高级选择夹1"), QRect(-3, 107, 702, 520));
+  pages_ = Named(new QTabWidget(this), object_names::kPages, QRect(-3, 107, 702, 520));
   pages_->tabBar()->hide();
   pages_->installEventFilter(this);
   pages_->addTab(BuildStartPage(), QStringLiteral("开始"));
   pages_->addTab(BuildCollectionPage(), QStringLiteral("采集"));
   config_page_ = new ConfigPage(session_.settings(), session_.OptionsFile());
-  config_page_->setObjectName(QStringLiteral("配置"));
+  config_page_->setObjectName(QString::fromUtf8(object_names::kConfigPage));
   pages_->addTab(config_page_, QStringLiteral("配置"));
   pages_->addTab(BuildHelpPage(), QStringLiteral("帮助"));
   pages_->setCurrentIndex(kStartPage);
@@ -147,13 +148,13 @@ void MainWindow::BuildNavigationBar() {
 
 QWidget* MainWindow::BuildStartPage() {
   auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("开始"));
+  page->setObjectName(QString::fromUtf8(object_names::kStartPage));
   introduction_ =
-      Named(new QPlainTextEdit(page), QStringLiteral("编辑框7"), QRect(6, 21, 298, 400));
+      Named(new QPlainTextEdit(page), object_names::kIntroduction, QRect(6, 21, 298, 400));
   introduction_->setReadOnly(true);
   introduction_->setPlainText(ResourceText(QStringLiteral(":/start/introduction.txt")));
-  news_box_ = Named(new WebBox(session_.fetcher(), page), QStringLiteral("超文本浏览框1"),
-                    QRect(312, 21, 384, 240));
+  news_box_ =
+      Named(new WebBox(session_.fetcher(), page), object_names::kNewsBox, QRect(312, 21, 384, 240));
   return page;
 }
 
@@ -170,10 +171,10 @@ QWidget* MainWindow::BuildCollectionPage() {
 
 QWidget* MainWindow::BuildHelpPage() {
   auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("帮助"));
-  Named(new QToolBar(page), QStringLiteral("工具条3"), QRect(0, 0, 700, 26));
-  help_box_ = Named(new WebBox(session_.fetcher(), page), QStringLiteral("超文本浏览框2"),
-                    QRect(1, 28, 700, 361));
+  page->setObjectName(QString::fromUtf8(object_names::kHelpPage));
+  Named(new QToolBar(page), object_names::kHelpToolBar, QRect(0, 0, 700, 26));
+  help_box_ =
+      Named(new WebBox(session_.fetcher(), page), object_names::kHelpBox, QRect(1, 28, 700, 361));
   return page;
 }
 
@@ -238,7 +239,7 @@ void MainWindow::OnNavigationClick(int item_number) {
 void MainWindow::SetBanner(int item_number, const QString& text) {
   banner_->setPixmap(QPixmap::fromImage(banners_[static_cast<std::size_t>(item_number - 1)]));
   banner_text_->setText(text);
-  banner_text_->setAccessibleName(text.isEmpty() ? QStringLiteral("透明标签14") : text);
+  banner_text_->setAccessibleName(text.isEmpty() ? banner_text_->objectName() : text);
 }
 
 void MainWindow::OnAddressPressed() {

@@ -25,6 +25,7 @@
 #include "gui/models/activity_log_model.h"
 #include "gui/models/item_list_model.h"
 #include "gui/named_control.h"
+#include "gui/object_names.h"
 #include "gui/widgets/address_box.h"
 #include "listio/list_file.h"
 #include "listio/messages.h"
@@ -37,13 +38,6 @@ namespace pelmora {
 namespace {
 
 constexpr int kCollectProgressMs = 100;
-
-QPushButton* Button(QWidget* parent, const QString& name, const QString& caption,
-                    const QRect& place) {
-  auto* button = Named(new QPushButton(caption, parent), name, place);
-  if (!caption.isEmpty()) button->setAccessibleName(caption);
-  return button;
-}
 
 QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -59,26 +53,26 @@ CollectionPage::CollectionPage(Session& session, QWidget* parent)
           new ActivityLogModel(session.log(), ActivityLogModel::kDefaultMaxLines, this)),
       collector_(session.CreateCollector()) {
   using namespace window_messages;
-  setObjectName(QStringLiteral("采集"));
+  setObjectName(QString::fromUtf8(object_names::kCollectionPage));
 
   address_label_ = Captioned(new QLabel(QStringLiteral("商品地址："), this),
-                             QStringLiteral("透明标签1"), QRect(10, 12, 72, 22));
-  address_box_ = Named(new AddressBox(this), QStringLiteral("编辑框1"), QRect(84, 10, 470, 26));
+                             object_names::kAddressLabel, QRect(10, 12, 72, 22));
+  address_box_ = Named(new AddressBox(this), object_names::kAddressBox, QRect(84, 10, 470, 26));
   address_box_->setText(QString::fromUtf8(kItemPlaceholder));
-  add_to_list_ = Button(this, QStringLiteral("添加到列表"), QStringLiteral("添加到列表"),
-                        QRect(564, 9, 120, 28));
+  add_to_list_ = NamedButton(this, object_names::kAddToList, QStringLiteral("添加到列表"),
+                             QRect(564, 9, 120, 28));
   connect(add_to_list_, &QPushButton::clicked, this, &CollectionPage::AddToList);
 
-  Captioned(new QLabel(QStringLiteral("保存路径："), this), QStringLiteral("保存路径："),
+  Captioned(new QLabel(QStringLiteral("保存路径："), this), object_names::kSavePathLabel,
             QRect(10, 46, 72, 22));
-  save_path_box_ = Named(new QLineEdit(this), QStringLiteral("编辑框3"), QRect(84, 44, 470, 26));
+  save_path_box_ = Named(new QLineEdit(this), object_names::kSavePathBox, QRect(84, 44, 470, 26));
   connect(save_path_box_, &QLineEdit::textEdited, this,
           [this](const QString& text) { session_.app_state().SetSavePath(text.toStdString()); });
-  change_path_ =
-      Button(this, QStringLiteral("添加到列表2"), QStringLiteral("更改"), QRect(564, 43, 120, 28));
+  change_path_ = NamedButton(this, object_names::kChangeSavePath, QStringLiteral("更改"),
+                             QRect(564, 43, 120, 28));
   connect(change_path_, &QPushButton::clicked, this, &CollectionPage::ChangeSavePath);
 
-  list_view_ = Named(new QTableView(this), QStringLiteral("超级列表框1"), QRect(10, 78, 554, 214));
+  list_view_ = Named(new QTableView(this), object_names::kItemList, QRect(10, 78, 554, 214));
   list_view_->setModel(list_model_);
   list_view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -119,29 +113,30 @@ CollectionPage::~CollectionPage() {
 }
 
 void CollectionPage::BuildListCommands() {
-  Captioned(new QLabel(QStringLiteral("宝贝数："), this), QStringLiteral("宝贝数："),
+  Captioned(new QLabel(QStringLiteral("宝贝数："), this), object_names::kItemCountLabel,
             QRect(10, 298, 48, 20));
-  count_ = Named(new QLabel(this), QStringLiteral("透明标签4"), QRect(58, 298, 60, 20));
-  progress_ = Named(new QProgressBar(this), QStringLiteral("进度条2"), QRect(124, 298, 440, 18));
+  count_ = Named(new QLabel(this), object_names::kItemCount, QRect(58, 298, 60, 20));
+  progress_ = Named(new QProgressBar(this), object_names::kProgress, QRect(124, 298, 440, 18));
   progress_->setRange(0, 1);
   progress_->setValue(0);
   progress_->setTextVisible(true);
   progress_->setFormat(QString());
 
-  delete_ = Button(this, QStringLiteral("按钮6"), QStringLiteral("删除"), QRect(574, 78, 110, 26));
-  clear_ = Button(this, QStringLiteral("按钮7"), QStringLiteral("清空"), QRect(574, 108, 110, 26));
-  import_ = Button(this, QStringLiteral("添加到列表1"), QStringLiteral("导入列表"),
-                   QRect(574, 138, 110, 26));
-  export_ =
-      Button(this, QStringLiteral("按钮8"), QStringLiteral("导出列表"), QRect(574, 168, 110, 26));
-  generate_ =
-      Button(this, QStringLiteral("开始"), QStringLiteral("生成数据包"), QRect(574, 202, 110, 28));
+  delete_ =
+      NamedButton(this, object_names::kDeleteRows, QStringLiteral("删除"), QRect(574, 78, 110, 26));
+  clear_ =
+      NamedButton(this, object_names::kClearList, QStringLiteral("清空"), QRect(574, 108, 110, 26));
+  import_ = NamedButton(this, object_names::kImportList, QStringLiteral("导入列表"),
+                        QRect(574, 138, 110, 26));
+  export_ = NamedButton(this, object_names::kExportList, QStringLiteral("导出列表"),
+                        QRect(574, 168, 110, 26));
+  generate_ = NamedButton(this, object_names::kGenerate, QStringLiteral("生成数据包"),
+                          QRect(574, 202, 110, 28));
   pause_ =
-      Button(this, QStringLiteral("暂停按钮"), QStringLiteral("暂停"), QRect(574, 234, 110, 26));
-  stop_ =
-      Button(this, QStringLiteral("停止按钮"), QStringLiteral("停止"), QRect(574, 264, 110, 26));
+      NamedButton(this, object_names::kPause, QStringLiteral("暂停"), QRect(574, 234, 110, 26));
+  stop_ = NamedButton(this, object_names::kStop, QStringLiteral("停止"), QRect(574, 264, 110, 26));
   // Small and without a caption; it opens the completion window of the last job.
-  pms_ = Button(this, QStringLiteral("pms"), QString(), QRect(668, 296, 16, 16));
+  pms_ = NamedButton(this, object_names::kShowCompletion, QString(), QRect(668, 296, 16, 16));
 
   connect(delete_, &QPushButton::clicked, this, &CollectionPage::DeleteSelected);
   connect(clear_, &QPushButton::clicked, this, &CollectionPage::ClearList);
@@ -181,12 +176,12 @@ void CollectionPage::BuildListMenu() {
 
 void CollectionPage::BuildActivityLogView() {
   activity_log_tabs_ =
-      Named(new QTabWidget(this), QStringLiteral("选择夹1"), QRect(10, 322, 674, 132));
+      Named(new QTabWidget(this), object_names::kActivityLogTabs, QRect(10, 322, 674, 132));
   auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("操作记录"));
+  page->setObjectName(QString::fromUtf8(object_names::kActivityLogPage));
   activity_log_view_ = new QListView(page);
-  activity_log_view_->setObjectName(QStringLiteral("编辑框2"));
-  activity_log_view_->setAccessibleName(QStringLiteral("编辑框2"));
+  activity_log_view_->setObjectName(QString::fromUtf8(object_names::kActivityLogView));
+  activity_log_view_->setAccessibleName(activity_log_view_->objectName());
   activity_log_view_->setModel(activity_log_model_);
   activity_log_view_->setUniformItemSizes(true);
   activity_log_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -225,7 +220,8 @@ void CollectionPage::AddToList() {
 }
 
 void CollectionPage::ChangeSavePath() {
-  Dialogs::ChooseFile(this, Dialogs::FileMode::kSave, QStringLiteral("通用对话框1"),
+  Dialogs::ChooseFile(this, Dialogs::FileMode::kSave,
+                      QString::fromUtf8(object_names::kSavePathDialog),
                       QString::fromUtf8(window_messages::kPackageFileFilter), QStringLiteral("csv"),
                       [this](const QString& chosen) {
                         const ChosenSavePath path = ChooseSavePath(chosen.toStdString());
@@ -249,7 +245,8 @@ void CollectionPage::ClearList() {
 }
 
 void CollectionPage::ImportList() {
-  Dialogs::ChooseFile(this, Dialogs::FileMode::kOpen, QStringLiteral("通用对话框2"),
+  Dialogs::ChooseFile(this, Dialogs::FileMode::kOpen,
+                      QString::fromUtf8(object_names::kListFileDialog),
                       QString::fromUtf8(window_messages::kListFileFilter), QStringLiteral("txt"),
                       [this](const QString& chosen) { ImportFrom(chosen); });
 }
@@ -272,7 +269,8 @@ void CollectionPage::ImportFrom(const QString& file) {
 
 void CollectionPage::ExportList() {
   if (session_.store().RowCount() == 0) return;
-  Dialogs::ChooseFile(this, Dialogs::FileMode::kSave, QStringLiteral("通用对话框2"),
+  Dialogs::ChooseFile(this, Dialogs::FileMode::kSave,
+                      QString::fromUtf8(object_names::kListFileDialog),
                       QString::fromUtf8(window_messages::kListFileFilter), QStringLiteral("txt"),
                       [this](const QString& chosen) { ExportTo(chosen); });
 }
