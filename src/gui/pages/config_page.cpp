@@ -29,6 +29,7 @@ QLabel* Caption(const QString& text, const QRect& place, QWidget* parent) {
 
 ConfigPage::ConfigPage(Settings& settings, IniFile options_file, QWidget* parent)
     : QWidget(parent), settings_(settings), options_file_(std::move(options_file)) {
+  setObjectName(QString::fromUtf8(object_names::kConfigPage));
   auto* group = new QGroupBox(QStringLiteral("宝贝采集设置"), this);
   Named(group, object_names::kOptionsGroup, QRect(8, 8, 682, 424));
 
