@@ -42,8 +42,6 @@ class CoreBridge : public QObject {
 
   CoreBridge();
   ~CoreBridge() override;
-  CoreBridge(const CoreBridge&) = delete;
-  CoreBridge& operator=(const CoreBridge&) = delete;
 
   Sender sender() const { return sender_; }
 
