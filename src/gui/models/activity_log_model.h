@@ -13,10 +13,9 @@
 
 namespace pelmora {
 
-// The operation record's model, one line per row: a mirror of the core's
-// ActivityLog from its line notices, applied on the UI thread in batches about
-// every 20 ms. It keeps the newest `max_lines` lines; older ones leave from the
-// top.
+// The operation record's model, one line per row: a mirror of the core's ActivityLog from its
+// line notices, applied on the UI thread in batches about every 20 ms. It keeps the newest
+// `max_lines` lines; older ones leave from the top.
 class ActivityLogModel : public QAbstractListModel {
   Q_OBJECT
 
