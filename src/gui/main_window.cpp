@@ -1,28 +1,26 @@
 #include "gui/main_window.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QToolBar>
 
 #include "base/process_tuning.h"
 #include "gui/dialogs/exit_dialog.h"
 #include "gui/messages.h"
 #include "gui/named_control.h"
+#include "gui/object_names.h"
 #include "gui/pages/collection_page.h"
 #include "gui/pages/config_page.h"
+#include "gui/pages/help_page.h"
+#include "gui/pages/start_page.h"
 #include "gui/tray_icon.h"
 #include "gui/widgets/address_box.h"
 #include "gui/widgets/navigation_bar.h"
-#include "gui/widgets/web_box.h"
 #include "gui/window_pictures.h"
 #include "model/run_paths.h"
 #include "session/session.h"
@@ -32,8 +30,7 @@ namespace {
 
 constexpr int kWorkingSetPeriodMs = 3000;
 constexpr int kExitItem = 7;
-constexpr char kHelpDocument[] = "qrc:/help/help.html";
-constexpr char kFailureSection[] = "failures";
+constexpr int kHelpItem = 6;
 
 // What a navigation item does; a null text leaves the banner text or the address label alone.
 struct NavigationItem {
@@ -80,21 +77,10 @@ bool IsPlaceholder(const QString& text) {
   return false;
 }
 
-QString ResourceText(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll());
-}
-
-// An empty setting means the document shipped with the program.
-QUrl PageAddress(const std::string& setting) {
-  return QUrl(setting.empty() ? QString::fromUtf8(kHelpDocument) : QString::fromStdString(setting));
-}
-
 }  // namespace
 
 MainWindow::MainWindow(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
-  setObjectName(QStringLiteral("主窗口"));
+  setObjectName(QString::fromUtf8(object_names::kMainWindow));
   setWindowTitle(QString::fromUtf8(window_messages::kTitle));
   setWindowIcon(pictures::WindowIcon());
   setFixedSize(703, 668);
@@ -103,30 +89,31 @@ MainWindow::MainWindow(Session& session, QWidget* parent) : QWidget(parent), ses
         item, QString::fromUtf8(kItems[static_cast<std::size_t>(item - 1)].caption));
   }
 
-  strip_ = Named(new QWidget(this), QStringLiteral("透明标签3"), QRect(0, 0, 736, 64));
+  strip_ = Named(new QWidget(this), object_names::kNavigationStrip, QRect(0, 0, 736, 64));
   NavigationBarStyle style;
   bar_ = new NavigationBar(style, strip_);
-  bar_->setObjectName(QStringLiteral("导航条"));
-  bar_->setAccessibleName(QStringLiteral("导航条"));
+  bar_->setObjectName(QString::fromUtf8(object_names::kNavigationBar));
+  bar_->setAccessibleName(bar_->objectName());
   bar_->setGeometry(strip_->rect());
   BuildNavigationBar();
 
-  auto* line = Named(new QFrame(this), QStringLiteral("画板3"), QRect(0, 64, 755, 2));
+  auto* line = Named(new QFrame(this), object_names::kBannerLine, QRect(0, 64, 755, 2));
   line->setStyleSheet(QStringLiteral("background: #0c2a6e;"));
 
-  banner_ = Named(new QLabel(this), QStringLiteral("画板8"), QRect(-1, 65, 704, 38));
-  banner_text_ = Named(new QLabel(banner_), QStringLiteral("透明标签14"), QRect(160, 10, 528, 24));
+  banner_ = Named(new QLabel(this), object_names::kBanner, QRect(-1, 65, 704, 38));
+  banner_text_ = Named(new QLabel(banner_), object_names::kBannerText, QRect(160, 10, 528, 24));
   banner_text_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
 
-  pages_ = Named(new QTabWidget(this), QStringLiteral("高级选择夹1"), QRect(-3, 107, 702, 520));
+  pages_ = Named(new QTabWidget(this), object_names::kPages, QRect(-3, 107, 702, 520));
   pages_->tabBar()->hide();
   pages_->installEventFilter(this);
-  pages_->addTab(BuildStartPage(), QStringLiteral("开始"));
+  start_page_ = new StartPage(session_.fetcher(), session_.services());
+  pages_->addTab(start_page_, QStringLiteral("开始"));
   pages_->addTab(BuildCollectionPage(), QStringLiteral("采集"));
   config_page_ = new ConfigPage(session_.settings(), session_.OptionsFile());
-  config_page_->setObjectName(QStringLiteral("配置"));
   pages_->addTab(config_page_, QStringLiteral("配置"));
-  pages_->addTab(BuildHelpPage(), QStringLiteral("帮助"));
+  help_page_ = new HelpPage(session_.fetcher(), session_.services());
+  pages_->addTab(help_page_, QStringLiteral("帮助"));
   pages_->setCurrentIndex(kStartPage);
 
   working_set_timer_.setInterval(kWorkingSetPeriodMs);
@@ -146,18 +133,6 @@ void MainWindow::BuildNavigationBar() {
   }
 }
 
-QWidget* MainWindow::BuildStartPage() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("开始"));
-  introduction_ =
-      Named(new QPlainTextEdit(page), QStringLiteral("编辑框7"), QRect(6, 21, 298, 400));
-  introduction_->setReadOnly(true);
-  introduction_->setPlainText(ResourceText(QStringLiteral(":/start/introduction.txt")));
-  news_box_ = Named(new WebBox(session_.fetcher(), page), QStringLiteral("超文本浏览框1"),
-                    QRect(312, 21, 384, 240));
-  return page;
-}
-
 QWidget* MainWindow::BuildCollectionPage() {
   collection_page_ = new CollectionPage(session_);
   address_label_ = collection_page_->address_label();
@@ -169,22 +144,13 @@ QWidget* MainWindow::BuildCollectionPage() {
   return collection_page_;
 }
 
-QWidget* MainWindow::BuildHelpPage() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("帮助"));
-  Named(new QToolBar(page), QStringLiteral("工具条3"), QRect(0, 0, 700, 26));
-  help_box_ = Named(new WebBox(session_.fetcher(), page), QStringLiteral("超文本浏览框2"),
-                    QRect(1, 28, 700, 361));
-  return page;
-}
-
 QLineEdit* MainWindow::save_path_box() const { return collection_page_->save_path_box(); }
 
+WebBox* MainWindow::help_box() const { return help_page_->help_box(); }
+
 void MainWindow::LoadPages() {
-  if (!session_.services().news_page.empty()) {
-    news_box_->Load(QUrl(QString::fromStdString(session_.services().news_page)));
-  }
-  help_box_->Load(PageAddress(session_.services().help_page));
+  start_page_->LoadNews();
+  help_page_->LoadHelp();
 }
 
 void MainWindow::ShowStartBanner() { SetBanner(1, QString::fromUtf8(kItems[0].banner_text)); }
@@ -213,12 +179,8 @@ void MainWindow::StartWorkingSetTimer() { working_set_timer_.start(); }
 void MainWindow::ShowNavigationItem(int item_number) { bar_->CheckItem(item_number); }
 
 void MainWindow::ShowFailureHelp() {
-  if (bar_->checked_item() != 6) bar_->CheckItem(6);
-  if (session_.services().failure_help_page.empty()) {
-    help_box_->Load(QUrl(QString::fromUtf8(kHelpDocument)), QString::fromUtf8(kFailureSection));
-  } else {
-    help_box_->Load(QUrl(QString::fromStdString(session_.services().failure_help_page)));
-  }
+  if (bar_->checked_item() != kHelpItem) bar_->CheckItem(kHelpItem);
+  help_page_->LoadFailureHelp();
 }
 
 void MainWindow::OnNavigationClick(int item_number) {
@@ -243,7 +205,7 @@ void MainWindow::OnNavigationClick(int item_number) {
 void MainWindow::SetBanner(int item_number, const QString& text) {
   banner_->setPixmap(QPixmap::fromImage(banners_[static_cast<std::size_t>(item_number - 1)]));
   banner_text_->setText(text);
-  banner_text_->setAccessibleName(text.isEmpty() ? QStringLiteral("透明标签14") : text);
+  banner_text_->setAccessibleName(text.isEmpty() ? banner_text_->objectName() : text);
 }
 
 void MainWindow::OnAddressPressed() {

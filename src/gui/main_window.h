@@ -10,7 +10,6 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QTabWidget;
 
 namespace pelmora {
@@ -18,8 +17,10 @@ namespace pelmora {
 class AddressBox;
 class CollectionPage;
 class ConfigPage;
+class HelpPage;
 class NavigationBar;
 class Session;
+class StartPage;
 class TrayIcon;
 class WebBox;
 
@@ -61,7 +62,7 @@ class MainWindow : public QWidget {
   CollectionPage* collection_page() const { return collection_page_; }
   AddressBox* address_box() const { return address_box_; }
   QLineEdit* save_path_box() const;
-  WebBox* help_box() const { return help_box_; }
+  WebBox* help_box() const;
   TrayIcon* tray_icon() const { return tray_; }
   ExitDialog* exit_confirmation() const { return exit_dialog_; }
 
@@ -75,9 +76,7 @@ class MainWindow : public QWidget {
 
  private:
   void BuildNavigationBar();
-  QWidget* BuildStartPage();
   QWidget* BuildCollectionPage();
-  QWidget* BuildHelpPage();
   void OnNavigationClick(int item_number);
   void SetBanner(int item_number, const QString& text);
   void OnAddressPressed();
@@ -89,13 +88,12 @@ class MainWindow : public QWidget {
   QLabel* banner_ = nullptr;
   QLabel* banner_text_ = nullptr;
   QTabWidget* pages_ = nullptr;
+  StartPage* start_page_ = nullptr;
   CollectionPage* collection_page_ = nullptr;
   QLabel* address_label_ = nullptr;
   AddressBox* address_box_ = nullptr;
-  QPlainTextEdit* introduction_ = nullptr;
-  WebBox* news_box_ = nullptr;
-  WebBox* help_box_ = nullptr;
   ConfigPage* config_page_ = nullptr;
+  HelpPage* help_page_ = nullptr;
   TrayIcon* tray_ = nullptr;
   QPointer<ExitDialog> exit_dialog_;
   QTimer working_set_timer_;

@@ -12,6 +12,7 @@
 #include "gui/dialogs/completion_window.h"
 #include "gui/main_window.h"
 #include "gui/models/item_list_model.h"
+#include "gui/object_names.h"
 #include "gui/pages/collection_page.h"
 #include "gui/widgets/address_box.h"
 #include "session/session.h"
@@ -63,7 +64,7 @@ void ScreenshotTour::Collect() {
   window_.ShowNavigationItem(4);
   window_.address_box()->setText(shop_address_);
   CollectionPage* page = window_.collection_page();
-  page->findChild<QPushButton*>(QStringLiteral("添加到列表"))->click();
+  page->findChild<QPushButton*>(QString::fromUtf8(object_names::kAddToList))->click();
   When([page] { return page->collector()->Idle() && page->list_model()->rowCount() > 0; },
        [this] { Generate(); }, kLimitMs);
 }
@@ -71,7 +72,7 @@ void ScreenshotTour::Collect() {
 void ScreenshotTour::Generate() {
   CollectionPage* page = window_.collection_page();
   std::printf("Collected: %d items\n", page->list_model()->rowCount());
-  page->findChild<QPushButton*>(QStringLiteral("开始"))->click();
+  page->findChild<QPushButton*>(QString::fromUtf8(object_names::kGenerate))->click();
   When(
       [page] {
         const GenerationJob* job = page->job();
@@ -100,7 +101,8 @@ void ScreenshotTour::Generate() {
 
 void ScreenshotTour::Finish(bool ok) {
   // Last, as it changes the look of every later picture: the hue slider moved and let go.
-  if (auto* hue = window_.findChild<QSlider*>(QStringLiteral("滑块条1")); hue != nullptr) {
+  if (auto* hue = window_.findChild<QSlider*>(QString::fromUtf8(object_names::kHueSlider));
+      hue != nullptr) {
     window_.ShowNavigationItem(1);
     hue->setSliderPosition(hue->sliderPosition() + kHueShift);
     const QPointF inside(2, 2);

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "gui/messages.h"
+#include "gui/object_names.h"
 #include "gui/window_pictures.h"
 
 namespace pelmora {
@@ -16,24 +17,24 @@ SplashWindow::SplashWindow(QWidget* parent)
       picture_(new QLabel(this)),
       status_(new QLabel(this)),
       progress_(new QProgressBar(this)) {
-  setObjectName(QStringLiteral("启动窗口"));
+  setObjectName(QString::fromUtf8(object_names::kSplashWindow));
   setWindowTitle(QString::fromUtf8(window_messages::kTitle));
   setFixedSize(460, 334);
   setStyleSheet(QStringLiteral("pelmora--SplashWindow { background: #0c2a6e; }"));
   setAttribute(Qt::WA_StyledBackground);
 
-  picture_->setObjectName(QStringLiteral("启动图片"));
-  picture_->setAccessibleName(QStringLiteral("启动图片"));
+  picture_->setObjectName(QString::fromUtf8(object_names::kSplashPicture));
+  picture_->setAccessibleName(picture_->objectName());
   picture_->setGeometry(0, 0, 460, 280);
   picture_->setPixmap(QPixmap::fromImage(pictures::Splash()));
 
-  status_->setObjectName(QStringLiteral("状态标签"));
-  status_->setAccessibleName(QStringLiteral("状态标签"));
+  status_->setObjectName(QString::fromUtf8(object_names::kSplashStatus));
+  status_->setAccessibleName(status_->objectName());
   status_->setGeometry(12, 284, 436, 20);
   status_->setStyleSheet(QStringLiteral("color: white;"));
 
-  progress_->setObjectName(QStringLiteral("进度条1"));
-  progress_->setAccessibleName(QStringLiteral("进度条1"));
+  progress_->setObjectName(QString::fromUtf8(object_names::kSplashProgress));
+  progress_->setAccessibleName(progress_->objectName());
   progress_->setGeometry(12, 306, 436, 18);
   progress_->setRange(0, 100);
   progress_->setValue(0);

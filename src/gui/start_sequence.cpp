@@ -1,7 +1,5 @@
 #include "gui/start_sequence.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <QTimer>
 
 #include "base/process_tuning.h"
@@ -38,17 +36,9 @@ void StartSequence::Start() {
   window_.LoadPages();
   splash_->SetStatus(QString::fromUtf8(window_messages::kLoadingCredentials));
   splash_->SetProgress(65);
-  QPointer<StartSequence> self(this);
-  loader_ = std::jthread([self, load = load_credentials_](std::stop_token stop) {
-    const int pair_count = load(stop);
-    if (stop.stop_requested()) return;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, pair_count] {
-          if (self) self->OnCredentialsLoaded(pair_count);
-        },
-        Qt::QueuedConnection);
-  });
+  loader_ = bridge_.RunThenCallBack(
+      [load = load_credentials_](std::stop_token stop) { return load(stop); },
+      [this](int pair_count) { OnCredentialsLoaded(pair_count); });
 }
 
 void StartSequence::OnCredentialsLoaded(int pair_count) {

@@ -5,6 +5,8 @@
 #include <stop_token>
 #include <thread>
 
+#include "gui/core_bridge.h"
+
 namespace pelmora {
 
 class MainWindow;
@@ -40,6 +42,7 @@ class StartSequence : public QObject {
   std::function<int(std::stop_token)> load_credentials_;
   SplashWindow* splash_;
   WindowSkin* skin_ = nullptr;
+  CoreBridge bridge_;
   std::jthread loader_;  // last: joined before anything it reports to goes away
 };
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "gui/messages.h"
+#include "gui/object_names.h"
 
 namespace pelmora {
 
@@ -18,7 +19,7 @@ TrayIcon::TrayIcon(QWidget* window)
   exit->setObjectName(QString::fromUtf8(window_messages::kTrayExit));
   connect(exit, &QAction::triggered, this, &TrayIcon::ExitChosen);
 
-  icon_->setObjectName(QStringLiteral("托盘图标"));
+  icon_->setObjectName(QString::fromUtf8(object_names::kTrayIcon));
   icon_->setToolTip(window->windowTitle());
   icon_->setContextMenu(menu_.get());
   connect(icon_, &QSystemTrayIcon::activated, this, &TrayIcon::OnActivated);

@@ -93,7 +93,7 @@ class CollectionPageTest : public QObject {
 
   void aJobRunsFromTheButtonToTheCompletionWindow() {
     SetLatency(20);
-    AddItems(4, /*with_missing=*/true);
+    AddItems(4, UnknownItem::kAppended);
     QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
     ExpectRunningState(true);
     CompletionWindow* done = WaitForCompletion();
@@ -128,7 +128,7 @@ class CollectionPageTest : public QObject {
   }
 
   void withoutFailuresTheFailureButtonIsHidden() {
-    AddItems(2, false);
+    AddItems(2, UnknownItem::kLeftOut);
     QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
     CompletionWindow* done = WaitForCompletion();
     QCOMPARE(Label(done, "透明标签3"), QString("下载失败： 0"));
@@ -138,7 +138,7 @@ class CollectionPageTest : public QObject {
   }
 
   void theFailedItemsAreListedWithTheirCauses() {
-    AddItems(2, /*with_missing=*/true);
+    AddItems(2, UnknownItem::kAppended);
     QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
     CompletionWindow* done = WaitForCompletion();
     auto* details = done->findChild<QPushButton*>("失败明细");
@@ -162,7 +162,7 @@ class CollectionPageTest : public QObject {
 
     // The next job, without failures: the button goes and the open list with it.
     core_->session->store().Clear();
-    AddItems(1, false);
+    AddItems(1, UnknownItem::kLeftOut);
     QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(Label(done, "透明标签3"), QString("下载失败： 0"), kGuardMs);
     QVERIFY(!details->isVisible());
@@ -179,7 +179,7 @@ class CollectionPageTest : public QObject {
   void stopAnswered() {
     QFETCH(int, answer);
     SetLatency(25);
-    AddItems(12, false);
+    AddItems(12, UnknownItem::kLeftOut);
     QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(page_->job()->Totals().successes >= 2, kGuardMs);
     Dialogs::SetNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
@@ -216,7 +216,7 @@ class CollectionPageTest : public QObject {
 
   void pauseHoldsTheWorkersAndResumeGoesOn() {
     SetLatency(10);
-    AddItems(10, false);
+    AddItems(10, UnknownItem::kLeftOut);
     QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(page_->job()->Totals().successes >= 1, kGuardMs);
     auto* pause = Find<QPushButton>(window_, "暂停按钮");
@@ -238,7 +238,7 @@ class CollectionPageTest : public QObject {
   // and none of them waits for the window, so this ends (a hang here would be the deadlock).
   void quittingDuringAJobAndACollectionEndsBoth() {
     SetLatency(50);
-    AddItems(12, false);
+    AddItems(12, UnknownItem::kLeftOut);
     QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
     ClickItem(window_->navigation_bar(), 4);
     window_->address_box()->setText(QString::fromStdString("http://" + sandbox_.ShopHost(4) + "/"));
@@ -281,14 +281,17 @@ class CollectionPageTest : public QObject {
   }
 
  private:
+  enum class UnknownItem { kLeftOut, kAppended };
+
   // `count` items of the second shop, and one the marketplace does not know when asked.
-  void AddItems(int count, bool with_missing) {
+  void AddItems(int count, UnknownItem unknown) {
     std::vector<ItemEntry> rows;
     for (const CatalogueItem& item : sandbox_.GetCatalogue().Shops()[1].items) {
       if (static_cast<int>(rows.size()) == count) break;
       rows.push_back({item.title, item.price, "", item.item_id});
     }
-    if (with_missing) rows.push_back({"不存在的宝贝", "1.00", "", kMissingItem});
+    if (unknown == UnknownItem::kAppended)
+      rows.push_back({"不存在的宝贝", "1.00", "", kMissingItem});
     core_->session->store().AppendRows(rows);
     page_->list_model()->Flush();
   }

@@ -122,15 +122,15 @@ class ListCommandsTest : public QObject {
     ClickRow(0);
     Trigger("用IE打开宝贝链接");
     const QList<QUrl> handed_over = Dialogs::TakeOpenedAddresses();
-    page_->record_model()->Flush();
-    const QString record = page_->record_model()->Text();
+    page_->activity_log_model()->Flush();
+    const QString activity_log = page_->activity_log_model()->Text();
     if (opened) {
       QCOMPARE(handed_over, QList<QUrl>{QUrl(address)});
-      QVERIFY(record.isEmpty());
+      QVERIFY(activity_log.isEmpty());
     } else {
       QVERIFY(handed_over.isEmpty());
-      QVERIFY2(record.contains("  宝贝地址不是 http 或 https 网页地址，没有打开：" + address),
-               qPrintable(record));
+      QVERIFY2(activity_log.contains("  宝贝地址不是 http 或 https 网页地址，没有打开：" + address),
+               qPrintable(activity_log));
     }
   }
 
@@ -172,7 +172,7 @@ class ListCommandsTest : public QObject {
     Dialogs::SetNextFileName(QString::fromStdString(file.string()));
     Dialogs::SetNextAnswer(QMessageBox::Ok);
     QTest::mouseClick(Find<QPushButton>(window_, "按钮8"), Qt::LeftButton);
-    ExpectFileDialog("通用对话框2", "宝贝列表文件(*.txt)", "txt", true);
+    ExpectFileDialog("通用对话框2", "宝贝列表文件(*.txt)", "txt", Dialogs::FileMode::kSave);
     ExpectBox("Pelmora V3.28", "宝贝列表已经成功导出！");
     QCOMPARE(ReadFile(file), Utf8ToGbk("连衣裙||1||99.00||http://item.example/item.htm?id=1\r\n"
                                        "单品||2||||http://item.example/item.htm?id=2\r\n"));
@@ -191,7 +191,7 @@ class ListCommandsTest : public QObject {
     Dialogs::SetNextFileName(QString::fromStdString(file.string()));
     Dialogs::SetNextAnswer(QMessageBox::Ok);
     QTest::mouseClick(Find<QPushButton>(window_, "添加到列表1"), Qt::LeftButton);
-    ExpectFileDialog("通用对话框2", "宝贝列表文件(*.txt)", "txt", false);
+    ExpectFileDialog("通用对话框2", "宝贝列表文件(*.txt)", "txt", Dialogs::FileMode::kOpen);
     ExpectBox("温馨提示：", "已经成功导入宝贝列表！");
     QCOMPARE(page_->list_model()->rowCount(), 2);
     QCOMPARE(page_->list_model()->Entry(1).title, std::string("乙"));
@@ -238,7 +238,7 @@ class ListCommandsTest : public QObject {
     if (refused) Dialogs::SetNextAnswer(QMessageBox::Ok);
     Dialogs::SetNextFileName(chosen);
     QTest::mouseClick(Find<QPushButton>(window_, "添加到列表2"), Qt::LeftButton);
-    ExpectFileDialog("通用对话框1", "逗号分隔符文件(*.csv)", "csv", true);
+    ExpectFileDialog("通用对话框1", "逗号分隔符文件(*.csv)", "csv", Dialogs::FileMode::kSave);
     QTEST(Find<QLineEdit>(window_, "编辑框3")->text(), "path");
     const AppState& state = core_->session->app_state();
     QTEST(QString::fromStdString(state.save_path()), "path");
@@ -271,19 +271,19 @@ class ListCommandsTest : public QObject {
     }
   }
 
-  void theRecordShowsItsNewestLine() {
-    QListView* record = window_->findChild<QListView*>("编辑框2");
-    QCOMPARE(record->parentWidget()->objectName(), QString("操作记录"));
-    QCOMPARE(record->editTriggers(), QAbstractItemView::NoEditTriggers);
+  void theActivityLogShowsItsNewestLine() {
+    QListView* view = window_->findChild<QListView*>("编辑框2");
+    QCOMPARE(view->parentWidget()->objectName(), QString("操作记录"));
+    QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
     for (int i = 1; i <= 200; ++i) {
       core_->session->log().AppendRecord("  第" + std::to_string(i) + "行\r\n");
     }
-    QTRY_COMPARE(page_->record_model()->rowCount(), 200);
-    QTRY_VERIFY(record->verticalScrollBar()->value() == record->verticalScrollBar()->maximum());
-    QVERIFY(record->verticalScrollBar()->maximum() > 0);
-    const QModelIndex newest = page_->record_model()->index(199);
+    QTRY_COMPARE(page_->activity_log_model()->rowCount(), 200);
+    QTRY_VERIFY(view->verticalScrollBar()->value() == view->verticalScrollBar()->maximum());
+    QVERIFY(view->verticalScrollBar()->maximum() > 0);
+    const QModelIndex newest = page_->activity_log_model()->index(199);
     QVERIFY(newest.data().toString().endsWith("  第200行"));
-    QVERIFY(record->viewport()->rect().intersects(record->visualRect(newest)));
+    QVERIFY(view->viewport()->rect().intersects(view->visualRect(newest)));
   }
 
   // Five writers add 10 000 rows while the window runs: every row reaches the view, the loop
@@ -351,13 +351,14 @@ class ListCommandsTest : public QObject {
     qFatal("no menu entry %s", entry);
   }
 
-  void ExpectFileDialog(const char* name, const char* filter, const char* suffix, bool save) {
+  void ExpectFileDialog(const char* name, const char* filter, const char* suffix,
+                        Dialogs::FileMode mode) {
     const QList<Dialogs::FileDialog> asked = Dialogs::TakeFileDialogs();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].name, QString(name));
     QCOMPARE(asked[0].filter, QString(filter));
     QCOMPARE(asked[0].default_suffix, QString(suffix));
-    QCOMPARE(asked[0].save, save);
+    QCOMPARE(asked[0].save, mode == Dialogs::FileMode::kSave);
   }
 
   std::unique_ptr<testing::TestSession> core_;

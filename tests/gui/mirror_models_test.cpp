@@ -99,9 +99,9 @@ class MirrorModelsTest : public QObject {
     QCOMPARE(insertions, 1);  // one insertion for the whole run of appends
   }
 
-  void theRecordKeepsItsNewestLines() {
+  void theActivityLogKeepsItsNewestLines() {
     MemoryActivityLog log;
-    RecordModel model(log, 3);
+    ActivityLogModel model(log, 3);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     log.AppendRecord("  第一行\r\n");
     log.AppendRecord("  第二行\r\n");
@@ -123,7 +123,7 @@ class MirrorModelsTest : public QObject {
     MemoryActivityLog log;
     {
       ItemListModel list(store);
-      RecordModel record(log);
+      ActivityLogModel activity_log(log);
     }
     store.AppendRow(Entry(0, 1));
     log.AppendRecord("  after\r\n");

@@ -321,7 +321,9 @@ class NavigationBarTest : public QObject {
     style.radio_mode = false;
     NavigationBar bar(style);
     bar.resize(200, 64);
-    bar.AddItem(Png(Qt::red), caption, beside);
+    bar.AddItem(Png(Qt::red), caption,
+                beside ? NavigationBar::CaptionPlace::kBesidePicture
+                       : NavigationBar::CaptionPlace::kBelowPicture);
     const QImage image = bar.grab().toImage();
     const QPoint origin = bar.ItemRect(1).topLeft();
     for (const QPoint& p : red)
@@ -370,7 +372,9 @@ class NavigationBarTest : public QObject {
     QCOMPARE(bar_->checked_item(), 0);
     QVERIFY(!bar_->IsItemChecked(1));
     NavigationBar& bar = *bar_;
-    const int toggling = bar.AddItem(Png(Qt::blue), "切换", false, {}, true);
+    const int toggling =
+        bar.AddItem(Png(Qt::blue), "切换", NavigationBar::CaptionPlace::kBelowPicture, {},
+                    NavigationBar::ItemKind::kToggle);
     QCOMPARE(toggling, 8);
     QTest::mouseClick(bar_, Qt::LeftButton, {}, Centre(8));
     QVERIFY(bar.IsItemChecked(8));
@@ -383,7 +387,8 @@ class NavigationBarTest : public QObject {
   }
 
   void tooltips() {
-    const int n = bar_->AddItem(Png(Qt::blue), "设置", false, "打开设置");
+    const int n = bar_->AddItem(Png(Qt::blue), "设置", NavigationBar::CaptionPlace::kBelowPicture,
+                                "打开设置");
     const QPoint inside = Centre(n);
     QHelpEvent with_tip(QEvent::ToolTip, inside, bar_->mapToGlobal(inside));
     QApplication::sendEvent(bar_, &with_tip);

@@ -7,6 +7,7 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/failure_list_window.h"
 #include "gui/messages.h"
+#include "gui/object_names.h"
 #include "package/generation_job.h"
 #include "package/messages.h"
 
@@ -32,21 +33,23 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, cons
 
 CompletionWindow::CompletionWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   using namespace window_messages;
-  setObjectName(QStringLiteral("完成窗口"));
+  setObjectName(QString::fromUtf8(object_names::kCompletionWindow));
   setWindowTitle(QString::fromUtf8(kCompletionTitle));
   setFixedSize(212, 158);
-  QLabel* done = Label(this, "透明标签1", QRect(8, 8, 80, 24));
+  QLabel* done = Label(this, object_names::kCompletionDone, QRect(8, 8, 80, 24));
   done->setText(QString::fromUtf8(kCompletionDone));
   done->setAccessibleName(done->text());
   // The designed labels are 500 wide in a window of 212: the text simply runs to the edge.
-  total_ = Label(this, "透明标签4", QRect(40, 32, 500, 24));
-  successes_ = Label(this, "透明标签2", QRect(40, 56, 500, 24));
-  failures_ = Label(this, "透明标签3", QRect(40, 80, 500, 24));
-  why_failed_ = Button(this, "按钮1", kWhyFailed, QRect(36, 99, 140, 24));
-  failure_list_button_ = Button(this, "失败明细", kFailureListButton, QRect(178, 99, 32, 24));
+  total_ = Label(this, object_names::kCompletionTotal, QRect(40, 32, 500, 24));
+  successes_ = Label(this, object_names::kCompletionSuccesses, QRect(40, 56, 500, 24));
+  failures_ = Label(this, object_names::kCompletionFailures, QRect(40, 80, 500, 24));
+  why_failed_ = Button(this, object_names::kWhyFailed, kWhyFailed, QRect(36, 99, 140, 24));
+  failure_list_button_ =
+      Button(this, object_names::kShowFailureList, kFailureListButton, QRect(178, 99, 32, 24));
   failure_list_button_->setToolTip(QString::fromUtf8(kFailureListTip));
   failure_list_button_->setAccessibleName(failure_list_button_->toolTip());
-  open_folder_ = Button(this, "打开文件夹", kOpenPackageFolder, QRect(36, 127, 140, 24));
+  open_folder_ =
+      Button(this, object_names::kOpenPackageFolder, kOpenPackageFolder, QRect(36, 127, 140, 24));
   connect(why_failed_, &QPushButton::clicked, this, &CompletionWindow::FailureHelpRequested);
   connect(failure_list_button_, &QPushButton::clicked, this, [this] {
     if (failure_list_ == nullptr) failure_list_ = new FailureListWindow(this);

@@ -50,7 +50,7 @@ class Dialogs {
   static void SetNextAnswer(QMessageBox::StandardButton answer);
   // For tests: the next file dialog gives `name` (empty: cancelled) without being shown.
   static void SetNextFileName(const QString& name);
-  // For tests: every box answered in advance so far, oldest first; the record is emptied.
+  // For tests: every box answered in advance so far, oldest first; the list is emptied.
   static QList<Shown> TakeShown();
   static QList<FileDialog> TakeFileDialogs();
   // For tests: from now on addresses are recorded instead of being opened.

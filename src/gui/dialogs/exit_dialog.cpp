@@ -6,18 +6,19 @@
 #include <QToolButton>
 
 #include "gui/messages.h"
+#include "gui/object_names.h"
 
 namespace pelmora {
 
 ExitDialog::ExitDialog(QWidget* parent) : QDialog(parent) {
   using namespace window_messages;
-  setObjectName(QStringLiteral("退出窗口"));
+  setObjectName(QString::fromUtf8(object_names::kExitDialog));
   setWindowTitle(QString::fromUtf8(kExitTitle));
   setFixedSize(273, 163);
 
   auto* icon = new QToolButton(this);
-  icon->setObjectName(QStringLiteral("图形按钮1"));
-  icon->setAccessibleName(QStringLiteral("图形按钮1"));
+  icon->setObjectName(QString::fromUtf8(object_names::kExitIcon));
+  icon->setAccessibleName(icon->objectName());
   icon->setAutoRaise(true);
   icon->setFocusPolicy(Qt::NoFocus);
   icon->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
@@ -25,7 +26,7 @@ ExitDialog::ExitDialog(QWidget* parent) : QDialog(parent) {
   icon->setGeometry(22, 30, 48, 48);
 
   auto* question = new QLabel(QString::fromUtf8(kExitQuestion), this);
-  question->setObjectName(QStringLiteral("标签1"));
+  question->setObjectName(QString::fromUtf8(object_names::kExitQuestion));
   question->setAccessibleName(question->text());
   question->setGeometry(82, 38, 180, 32);
 

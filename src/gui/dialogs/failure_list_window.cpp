@@ -6,16 +6,17 @@
 #include <QVBoxLayout>
 
 #include "gui/messages.h"
+#include "gui/object_names.h"
 
 namespace pelmora {
 
 FailureListWindow::FailureListWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), table_(new QTableWidget(0, 3, this)) {
   using namespace window_messages;
-  setObjectName(QStringLiteral("失败清单"));
+  setObjectName(QString::fromUtf8(object_names::kFailureListWindow));
   setWindowTitle(QString::fromUtf8(kFailureListTitle));
   resize(640, 320);
-  table_->setObjectName(QStringLiteral("失败宝贝表"));
+  table_->setObjectName(QString::fromUtf8(object_names::kFailureTable));
   table_->setHorizontalHeaderLabels({QString::fromUtf8(kFailureListTitleColumn),
                                      QString::fromUtf8(kFailureListIdColumn),
                                      QString::fromUtf8(kFailureListCauseColumn)});

@@ -4,40 +4,38 @@
 
 namespace pelmora {
 
-RecordModel::RecordModel(MemoryActivityLog& log, int max_lines, QObject* parent)
+ActivityLogModel::ActivityLogModel(MemoryActivityLog& log, int max_lines, QObject* parent)
     : QAbstractListModel(parent), max_lines_(std::max(1, max_lines)) {
   batch_timer_.setSingleShot(true);
   batch_timer_.setInterval(kBatchMs);
-  connect(&batch_timer_, &QTimer::timeout, this, &RecordModel::Flush);
-  inbox_ = ChangeInbox<std::string>::Create(this, [this] {
+  connect(&batch_timer_, &QTimer::timeout, this, &ActivityLogModel::Flush);
+  inbox_ = ChangeInbox<std::string>::Create(bridge_.sender(), [this] {
     if (!batch_timer_.isActive()) batch_timer_.start();
   });
   log.AddObserver([inbox = inbox_](const std::string& line) { inbox->Post(line); });
 }
 
-RecordModel::~RecordModel() { inbox_->Close(); }
-
-int RecordModel::rowCount(const QModelIndex& parent) const {
+int ActivityLogModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(lines_.size());
 }
 
-QVariant RecordModel::data(const QModelIndex& index, int role) const {
+QVariant ActivityLogModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   return lines_[static_cast<std::size_t>(index.row())];
 }
 
-QString RecordModel::Text() const {
+QString ActivityLogModel::Text() const {
   QString text;
   for (const QString& line : lines_) text += line + u'\n';
   return text;
 }
 
-void RecordModel::Flush() {
+void ActivityLogModel::Flush() {
   batch_timer_.stop();
   std::vector<std::string> arrived = inbox_->Take();
   if (arrived.empty()) return;
-  // Of a batch longer than the whole record only its end would stay.
+  // Of a batch longer than the lines kept only its end would stay.
   const std::size_t max_lines = static_cast<std::size_t>(max_lines_);
   const std::size_t skipped = arrived.size() > max_lines ? arrived.size() - max_lines : 0;
   const std::size_t incoming = arrived.size() - skipped;

@@ -7,24 +7,24 @@
 #include <memory>
 #include <string>
 
+#include "gui/core_bridge.h"
 #include "gui/models/change_inbox.h"
 #include "model/memory_activity_log.h"
 
 namespace pelmora {
 
-// The operation record's model, one line per row: a mirror of the core's record from its line
-// notices, applied on the UI thread in batches about every 20 ms. It keeps the newest
+// The operation record's model, one line per row: a mirror of the core's ActivityLog from its
+// line notices, applied on the UI thread in batches about every 20 ms. It keeps the newest
 // `max_lines` lines; older ones leave from the top.
-class RecordModel : public QAbstractListModel {
+class ActivityLogModel : public QAbstractListModel {
   Q_OBJECT
 
  public:
   static constexpr int kBatchMs = 20;
   static constexpr int kDefaultMaxLines = 5000;
 
-  explicit RecordModel(MemoryActivityLog& log, int max_lines = kDefaultMaxLines,
-                       QObject* parent = nullptr);
-  ~RecordModel() override;
+  explicit ActivityLogModel(MemoryActivityLog& log, int max_lines = kDefaultMaxLines,
+                            QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -36,6 +36,7 @@ class RecordModel : public QAbstractListModel {
  private:
   const int max_lines_;
   std::deque<QString> lines_;
+  CoreBridge bridge_;
   std::shared_ptr<ChangeInbox<std::string>> inbox_;
   QTimer batch_timer_;
 };

@@ -15,15 +15,13 @@ ItemListModel::ItemListModel(ItemStore& store, QObject* parent) : QAbstractTable
   batch_timer_.setSingleShot(true);
   batch_timer_.setInterval(kBatchMs);
   connect(&batch_timer_, &QTimer::timeout, this, &ItemListModel::Flush);
-  inbox_ = ChangeInbox<ItemStoreChange>::Create(this, [this] {
+  inbox_ = ChangeInbox<ItemStoreChange>::Create(bridge_.sender(), [this] {
     if (!batch_timer_.isActive()) batch_timer_.start();
   });
   store.AddChangeObserver([inbox = inbox_](const ItemStoreChange& change) { inbox->Post(change); });
   // The rows already in the store came with the observer; show them at once.
   Flush();
 }
-
-ItemListModel::~ItemListModel() { inbox_->Close(); }
 
 int ItemListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "gui/core_bridge.h"
 #include "gui/models/change_inbox.h"
 #include "model/item_entry.h"
 #include "model/item_store.h"
@@ -23,7 +24,6 @@ class ItemListModel : public QAbstractTableModel {
   static constexpr int kBatchMs = 20;
 
   explicit ItemListModel(ItemStore& store, QObject* parent = nullptr);
-  ~ItemListModel() override;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -52,6 +52,7 @@ class ItemListModel : public QAbstractTableModel {
 
   std::vector<ItemEntry> rows_;
   bool applying_ = false;
+  CoreBridge bridge_;
   std::shared_ptr<ChangeInbox<ItemStoreChange>> inbox_;
   QTimer batch_timer_;
 };

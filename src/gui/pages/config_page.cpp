@@ -12,6 +12,7 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/messages.h"
 #include "gui/named_control.h"
+#include "gui/object_names.h"
 
 namespace pelmora {
 namespace {
@@ -28,60 +29,59 @@ QLabel* Caption(const QString& text, const QRect& place, QWidget* parent) {
 
 ConfigPage::ConfigPage(Settings& settings, IniFile options_file, QWidget* parent)
     : QWidget(parent), settings_(settings), options_file_(std::move(options_file)) {
+  setObjectName(QString::fromUtf8(object_names::kConfigPage));
   auto* group = new QGroupBox(QStringLiteral("宝贝采集设置"), this);
-  Named(group, QStringLiteral("宝贝采集设置"), QRect(8, 8, 682, 424));
+  Named(group, object_names::kOptionsGroup, QRect(8, 8, 682, 424));
 
   download_pictures_ = Captioned(new QCheckBox(QStringLiteral("下载描述图片"), group),
-                                 QStringLiteral("选择框6"), QRect(20, 30, 130, 22));
+                                 object_names::kDownloadPictures, QRect(20, 30, 130, 22));
   taobao_space_only_ = Captioned(new QCheckBox(QStringLiteral("只下载淘宝空间图片"), group),
-                                 QStringLiteral("选择框7"), QRect(170, 30, 170, 22));
+                                 object_names::kTaobaoSpaceOnly, QRect(170, 30, 170, 22));
 
   Caption(QStringLiteral("描述图片下载失败处理方式："), QRect(20, 64, 190, 22), group);
-  failure_choice_ = Named(new QComboBox(group), QStringLiteral("组合框1"), QRect(210, 63, 190, 24));
+  failure_choice_ =
+      Named(new QComboBox(group), object_names::kFailureChoice, QRect(210, 63, 190, 24));
   for (const char* choice : kFailureChoices) failure_choice_->addItem(QString::fromUtf8(choice));
   failure_choice_->setAccessibleName(QStringLiteral("描述图片下载失败处理方式"));
 
   price_adjust_ = Captioned(new QCheckBox(QStringLiteral("价格调整"), group),
-                            QStringLiteral("选择框1"), QRect(20, 104, 90, 22));
-  price_percent_ = Named(new QLineEdit(QStringLiteral("100"), group), QStringLiteral("编辑框4"),
+                            object_names::kPriceAdjust, QRect(20, 104, 90, 22));
+  price_percent_ = Named(new QLineEdit(QStringLiteral("100"), group), object_names::kPricePercent,
                          QRect(112, 103, 60, 24));
   Caption(QStringLiteral("％ 保留小数位"), QRect(178, 104, 90, 22), group);
-  price_decimals_ = Named(new QLineEdit(QStringLiteral("0"), group), QStringLiteral("编辑框6"),
+  price_decimals_ = Named(new QLineEdit(QStringLiteral("0"), group), object_names::kPriceDecimals,
                           QRect(270, 103, 40, 24));
 
   stock_uniform_ = Captioned(new QCheckBox(QStringLiteral("库存统一为"), group),
-                             QStringLiteral("选择框2"), QRect(20, 140, 90, 22));
-  stock_value_ = Named(new QLineEdit(QStringLiteral("100"), group), QStringLiteral("编辑框5"),
+                             object_names::kStockUniform, QRect(20, 140, 90, 22));
+  stock_value_ = Named(new QLineEdit(QStringLiteral("100"), group), object_names::kStockValue,
                        QRect(112, 139, 60, 24));
 
   static const std::array<QString, 3> kRowCaptions = {
       QStringLiteral("替换一"), QStringLiteral("替换二"), QStringLiteral("替换三")};
-  static const std::array<QString, 3> kFindNames = {
-      QStringLiteral("价格1"), QStringLiteral("价格2"), QStringLiteral("价格3")};
-  static const std::array<QString, 3> kReplaceNames = {
-      QStringLiteral("价格11"), QStringLiteral("价格22"), QStringLiteral("价格33")};
   for (std::size_t row = 0; row < 3; ++row) {
     const int y = 182 + static_cast<int>(row) * 34;
     Caption(kRowCaptions[row], QRect(20, y + 1, 50, 22), group);
-    find_[row] = Named(new QLineEdit(group), kFindNames[row], QRect(72, y, 200, 24));
+    find_[row] = Named(new QLineEdit(group), object_names::kFindBoxes[row], QRect(72, y, 200, 24));
     Caption(QStringLiteral("替换为"), QRect(284, y + 1, 50, 22), group);
-    replace_with_[row] = Named(new QLineEdit(group), kReplaceNames[row], QRect(336, y, 200, 24));
+    replace_with_[row] =
+        Named(new QLineEdit(group), object_names::kReplaceBoxes[row], QRect(336, y, 200, 24));
   }
   auto* explanation = Caption(
       QStringLiteral(
           "替换：把宝贝标题和描述里左边框中的文字换成右边框中的文字，左边为空的一行不替换。"),
       QRect(20, 284, 640, 22), group);
-  explanation->setObjectName(QStringLiteral("替换说明"));
+  explanation->setObjectName(QString::fromUtf8(object_names::kReplaceExplanation));
 
   format_4x_ = Captioned(new QRadioButton(QStringLiteral("生成淘宝助理4.X数据"), group),
-                         QStringLiteral("单选框1"), QRect(20, 322, 180, 22));
+                         object_names::kFormat4x, QRect(20, 322, 180, 22));
   format_5x_ = Captioned(new QRadioButton(QStringLiteral("生成淘宝助理5.X数据"), group),
-                         QStringLiteral("单选框2"), QRect(220, 322, 180, 22));
+                         object_names::kFormat5x, QRect(220, 322, 180, 22));
   auto* formats = new QButtonGroup(this);
   formats->addButton(format_4x_);
   formats->addButton(format_5x_);
 
-  save_ = Captioned(new QPushButton(QStringLiteral("保存配置"), group), QStringLiteral("保存配置"),
+  save_ = Captioned(new QPushButton(QStringLiteral("保存配置"), group), object_names::kSaveOptions,
                     QRect(20, 364, 110, 30));
   connect(save_, &QPushButton::clicked, this, &ConfigPage::Save);
 

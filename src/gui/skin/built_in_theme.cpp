@@ -128,8 +128,8 @@ void BuiltInTheme::Detach(QWidget* widget) {
   if (widget == nullptr) return;
   detached_.removeAll(nullptr);
   detached_.append(widget);
-  KeepOut(widget, true);
-  for (QWidget* child : widget->findChildren<QWidget*>()) KeepOut(child, true);
+  KeepOut(widget, Polish::kDone);
+  for (QWidget* child : widget->findChildren<QWidget*>()) KeepOut(child, Polish::kDone);
 }
 
 QColor BuiltInTheme::Colour(const QString& name) const {
@@ -184,7 +184,7 @@ bool BuiltInTheme::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->property(kSkinned).isValid()) return false;
     if (IsDetached(widget)) {
-      KeepOut(widget, false);
+      KeepOut(widget, Polish::kUnderWay);
     } else {
       widget->setProperty(kSkinned, true);
     }
@@ -202,11 +202,12 @@ bool BuiltInTheme::IsDetached(const QWidget* widget) const {
   return false;
 }
 
-void BuiltInTheme::KeepOut(QWidget* widget, bool polished) {
+void BuiltInTheme::KeepOut(QWidget* widget, Polish polish) {
   widget->setProperty(kSkinned, false);
   // A style sheet's polish remembers the widget's palette and puts it back at every repolish, so
   // the palette is given between unpolish and polish. Each widget gets it itself, as a widget
   // styled by a sheet inherits no palette from its parent.
+  const bool polished = polish == Polish::kDone;
   if (polished) widget->style()->unpolish(widget);
   widget->setPalette(Explicit(attached_ ? palette_before_ : QApplication::palette()));
   if (polished) {

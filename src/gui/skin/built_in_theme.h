@@ -55,9 +55,11 @@ class BuiltInTheme : public QObject {
 
  private:
   bool IsDetached(const QWidget* widget) const;
-  // Unmarks `widget` and gives it the palette of before the theme; `polished`: it was polished
-  // as a skinned widget and must be polished again.
-  void KeepOut(QWidget* widget, bool polished);
+  // Whether a widget being kept out was polished as a skinned widget already, and must be
+  // polished again, or is being polished now.
+  enum class Polish { kDone, kUnderWay };
+  // Unmarks `widget` and gives it the palette of before the theme.
+  void KeepOut(QWidget* widget, Polish polish);
   void Apply();
 
   QMap<QString, QColor> colours_;

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include "gui/object_names.h"
 #include "gui/skin/skin.h"
 
 namespace pelmora {
@@ -27,9 +28,11 @@ QSlider* MakeSlider(QWidget* parent, const char* name, int top, int offset, int 
 SkinColourSliders::SkinColourSliders(QWidget* parent, SkinColourAdjuster::Adjust adjust)
     : QObject(parent),
       adjuster_(std::move(adjust)),
-      hue_(MakeSlider(parent, "滑块条1", 120, SkinColourAdjuster::kHueOffset, 180)),
-      saturation_(MakeSlider(parent, "滑块条2", 150, SkinColourAdjuster::kSaturationOffset, 100)),
-      brightness_(MakeSlider(parent, "滑块条3", 180, SkinColourAdjuster::kBrightnessOffset, 100)) {
+      hue_(MakeSlider(parent, object_names::kHueSlider, 120, SkinColourAdjuster::kHueOffset, 180)),
+      saturation_(MakeSlider(parent, object_names::kSaturationSlider, 150,
+                             SkinColourAdjuster::kSaturationOffset, 100)),
+      brightness_(MakeSlider(parent, object_names::kBrightnessSlider, 180,
+                             SkinColourAdjuster::kBrightnessOffset, 100)) {
   for (QSlider* slider : {hue_, saturation_, brightness_}) slider->installEventFilter(this);
 }
 

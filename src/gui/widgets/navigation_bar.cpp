@@ -26,11 +26,13 @@ constexpr qreal kCornerRadius = 5;
 QColor White(int alpha) { return QColor(0xFF, 0xFF, 0xFF, alpha); }
 QColor Black(int alpha) { return QColor(0, 0, 0, alpha); }
 
-// A rectangle with rounded corners along the chosen edges only.
-QPainterPath RoundedPath(const QRectF& r, qreal radius, bool round_top, bool round_bottom) {
+// Which edges of a rectangle have rounded corners.
+enum class RoundedEdges { kTop, kBottom, kBoth };
+
+QPainterPath RoundedPath(const QRectF& r, qreal radius, RoundedEdges edges) {
   const qreal d = 2 * radius;
   QPainterPath path;
-  if (round_top) {
+  if (edges != RoundedEdges::kBottom) {
     path.moveTo(r.left(), r.top() + radius);
     path.arcTo(QRectF(r.left(), r.top(), d, d), 180, -90);
     path.lineTo(r.right() - radius, r.top());
@@ -39,7 +41,7 @@ QPainterPath RoundedPath(const QRectF& r, qreal radius, bool round_top, bool rou
     path.moveTo(r.topLeft());
     path.lineTo(r.topRight());
   }
-  if (round_bottom) {
+  if (edges != RoundedEdges::kTop) {
     path.lineTo(r.right(), r.bottom() - radius);
     path.arcTo(QRectF(r.right() - d, r.bottom() - d, d, d), 0, -90);
     path.lineTo(r.left() + radius, r.bottom());
@@ -93,14 +95,14 @@ void NavigationBar::SetClickCallback(std::function<void(int)> callback) {
   click_callback_ = std::move(callback);
 }
 
-int NavigationBar::AddItem(const QByteArray& picture, const QString& caption, bool caption_beside,
-                           const QString& tooltip, bool toggles) {
+int NavigationBar::AddItem(const QByteArray& picture, const QString& caption,
+                           CaptionPlace caption_place, const QString& tooltip, ItemKind kind) {
   Item item;
   item.picture = QImage::fromData(picture);
   item.caption = caption;
-  item.caption_beside = caption_beside;
+  item.caption_place = caption_place;
   item.tooltip = tooltip;
-  item.toggles = toggles;
+  item.kind = kind;
   items_.push_back(std::move(item));
   const int number = item_count();
   if (style_.radio_mode && number == 1) {
@@ -144,7 +146,8 @@ bool NavigationBar::IsItemChecked(int item_number) const {
 }
 
 bool NavigationBar::IsItemCheckable(int item_number) const {
-  return IsValidItem(item_number) && (style_.radio_mode || items_[item_number - 1].toggles);
+  return IsValidItem(item_number) &&
+         (style_.radio_mode || items_[item_number - 1].kind == ItemKind::kToggle);
 }
 
 QString NavigationBar::ItemCaption(int item_number) const {
@@ -168,7 +171,7 @@ QSize NavigationBar::sizeHint() const {
 void NavigationBar::Click(int item_number) {
   Item& item = items_[item_number - 1];
   if (!style_.radio_mode) {
-    if (item.toggles) {
+    if (item.kind == ItemKind::kToggle) {
       item.checked = !item.checked;
       AnnounceState(item_number);
     }
@@ -357,22 +360,22 @@ void NavigationBar::DrawHighlight(QPainter& painter, const QRectF& item_rect, Lo
   switch (look) {
     case Look::kHovered: {
       painter.setBrush(VerticalGradient(top_half.top(), 120, top_half.bottom(), 40));
-      painter.drawPath(RoundedPath(top_half, kCornerRadius, true, false));
+      painter.drawPath(RoundedPath(top_half, kCornerRadius, RoundedEdges::kTop));
       // A glow rising from the bottom edge into the lower half.
       const QRectF lower(full.left(), top_half.bottom(), full.width(),
                          full.bottom() - top_half.bottom());
       painter.setBrush(VerticalGradient(lower.bottom(), 150, lower.top(), 0));
-      painter.drawPath(RoundedPath(lower, kCornerRadius, false, true));
+      painter.drawPath(RoundedPath(lower, kCornerRadius, RoundedEdges::kBottom));
       inner_alpha = 170;
       break;
     }
     case Look::kChecked:
       painter.setBrush(VerticalGradient(top_half.top(), 100, top_half.bottom(), 0));
-      painter.drawPath(RoundedPath(top_half, kCornerRadius, true, false));
+      painter.drawPath(RoundedPath(top_half, kCornerRadius, RoundedEdges::kTop));
       break;
     case Look::kPressed:
       painter.setBrush(VerticalGradient(full.top(), 0, full.bottom(), 100));
-      painter.drawPath(RoundedPath(full, kCornerRadius, true, true));
+      painter.drawPath(RoundedPath(full, kCornerRadius, RoundedEdges::kBoth));
       break;
     case Look::kNormal:
       break;
@@ -380,10 +383,10 @@ void NavigationBar::DrawHighlight(QPainter& painter, const QRectF& item_rect, Lo
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(Black(60), 1));
   painter.drawPath(
-      RoundedPath(QRectF(x + 0.5, 0.5, width - 2, height - 1), kCornerRadius, true, true));
+      RoundedPath(QRectF(x + 0.5, 0.5, width - 2, height - 1), kCornerRadius, RoundedEdges::kBoth));
   painter.setPen(QPen(White(inner_alpha), 1));
-  painter.drawPath(
-      RoundedPath(QRectF(x + 1.5, 1.5, width - 4, height - 3), kCornerRadius - 1, true, true));
+  painter.drawPath(RoundedPath(QRectF(x + 1.5, 1.5, width - 4, height - 3), kCornerRadius - 1,
+                               RoundedEdges::kBoth));
 }
 
 void NavigationBar::DrawContent(QPainter& painter, const Item& item,
@@ -397,7 +400,7 @@ void NavigationBar::DrawContent(QPainter& painter, const Item& item,
   if (item.caption.isEmpty()) {
     const qreal side = 0.7 * std::min(width, height);
     icon = QRectF(x + (width - side) / 2, (height - side) / 2, side, side);
-  } else if (item.caption_beside) {
+  } else if (item.caption_place == CaptionPlace::kBesidePicture) {
     const qreal side = 0.3 * width;
     icon = QRectF(x + 3, (height - side) / 2, side, side);
     const qreal caption_top = height / 2 - 5;

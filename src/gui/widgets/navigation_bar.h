@@ -29,12 +29,18 @@ class NavigationBar : public QWidget {
   Q_OBJECT
 
  public:
+  // Where an item's caption goes.
+  enum class CaptionPlace { kBelowPicture, kBesidePicture };
+  // Outside radio mode, a click on a toggle checks it on and off; a button only reports it.
+  enum class ItemKind { kButton, kToggle };
+
   explicit NavigationBar(const NavigationBarStyle& style, QWidget* parent = nullptr);
 
   void SetClickCallback(std::function<void(int item_number)> callback);
   // Returns the new item's number. In radio mode the first item added is checked.
-  int AddItem(const QByteArray& picture, const QString& caption, bool caption_beside = false,
-              const QString& tooltip = {}, bool toggles = false);
+  int AddItem(const QByteArray& picture, const QString& caption,
+              CaptionPlace caption_place = CaptionPlace::kBelowPicture, const QString& tooltip = {},
+              ItemKind kind = ItemKind::kButton);
   void AddSeparator(int item_number);
   void Repaint();
   // Acts exactly as a click on the item would, notification included.
@@ -72,9 +78,9 @@ class NavigationBar : public QWidget {
   struct Item {
     QImage picture;
     QString caption;
-    bool caption_beside = false;
+    CaptionPlace caption_place = CaptionPlace::kBelowPicture;
     QString tooltip;
-    bool toggles = false;
+    ItemKind kind = ItemKind::kButton;
     bool checked = false;
   };
   enum class Look { kNormal, kHovered, kChecked, kPressed };

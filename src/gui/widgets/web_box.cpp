@@ -1,8 +1,5 @@
 #include "gui/widgets/web_box.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-
 #include "gui/dialogs/dialogs.h"
 #include "net/page_fetcher.h"
 #include "text/encoding.h"
@@ -35,18 +32,13 @@ void WebBox::Load(const QUrl& address, const QString& anchor) {
     return;
   }
   clear();
-  QPointer<WebBox> self(this);
-  worker_ = std::jthread([self, load_number, anchor, address = address.toString().toStdString(),
-                          &fetcher = fetcher_](std::stop_token stop) {
-    std::string html = DecodePage(fetcher.Fetch(address, stop));
-    if (stop.stop_requested()) return;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, load_number, anchor, html = std::move(html)] {
-          if (self) self->ShowFetched(load_number, html, anchor);
-        },
-        Qt::QueuedConnection);
-  });
+  worker_ = bridge_.RunThenCallBack(
+      [address = address.toString().toStdString(), &fetcher = fetcher_](std::stop_token stop) {
+        return DecodePage(fetcher.Fetch(address, stop));
+      },
+      [this, load_number, anchor](const std::string& html) {
+        ShowFetched(load_number, html, anchor);
+      });
 }
 
 void WebBox::ShowFetched(quint64 load_number, const std::string& html, const QString& anchor) {

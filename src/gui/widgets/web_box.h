@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 
+#include "gui/core_bridge.h"
+
 namespace pelmora {
 
 class PageFetcher;
@@ -34,6 +36,7 @@ class WebBox : public QTextBrowser {
   const PageFetcher& fetcher_;
   QUrl address_;
   quint64 load_number_ = 0;
+  CoreBridge bridge_;
   std::jthread worker_;  // last: it is joined before anything it reports to goes away
 };
 

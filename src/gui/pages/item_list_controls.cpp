@@ -1,0 +1,221 @@
+#include "gui/pages/item_list_controls.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QUrl>
+#include <optional>
+
+#include "gui/dialogs/dialogs.h"
+#include "gui/messages.h"
+#include "gui/models/item_list_model.h"
+#include "gui/named_control.h"
+#include "gui/object_names.h"
+#include "listio/list_file.h"
+#include "listio/messages.h"
+#include "listio/spreadsheet_file.h"
+#include "session/session.h"
+#include "text/web_address.h"
+
+namespace pelmora {
+
+ItemListControls::ItemListControls(Session& session, ItemListModel& model, QWidget* page)
+    : session_(session), model_(model), page_(page) {
+  BuildView();
+  BuildCommands();
+  BuildMenu();
+  ShowCount();
+}
+
+void ItemListControls::BuildView() {
+  view_ = Named(new QTableView(page_), object_names::kItemList, QRect(10, 78, 554, 214));
+  view_->setModel(&model_);
+  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->setWordWrap(false);
+  view_->verticalHeader()->hide();
+  view_->verticalHeader()->setDefaultSectionSize(20);
+  view_->horizontalHeader()->setHighlightSections(false);
+  for (const auto& [column, width] : {std::pair{0, 500}, {1, 100}, {2, 50}, {3, 100}}) {
+    view_->setColumnWidth(column, width);
+  }
+  view_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &ItemListControls::SyncSelectionToStore);
+  connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) { session_.store().SetCurrentRow(current.row()); });
+  connect(&model_, &ItemListModel::RowSelectionChanged, this,
+          &ItemListControls::FollowStoreSelection);
+  connect(&model_, &ItemListModel::RowCountChanged, this, &ItemListControls::ShowCount);
+}
+
+void ItemListControls::BuildCommands() {
+  using namespace object_names;
+  Captioned(new QLabel(QStringLiteral("宝贝数："), page_), kItemCountLabel, QRect(10, 298, 48, 20));
+  count_ = Named(new QLabel(page_), kItemCount, QRect(58, 298, 60, 20));
+  delete_ = NamedButton(page_, kDeleteRows, QStringLiteral("删除"), QRect(574, 78, 110, 26));
+  clear_ = NamedButton(page_, kClearList, QStringLiteral("清空"), QRect(574, 108, 110, 26));
+  import_ = NamedButton(page_, kImportList, QStringLiteral("导入列表"), QRect(574, 138, 110, 26));
+  export_ = NamedButton(page_, kExportList, QStringLiteral("导出列表"), QRect(574, 168, 110, 26));
+  connect(delete_, &QPushButton::clicked, this, &ItemListControls::DeleteSelected);
+  connect(clear_, &QPushButton::clicked, this, &ItemListControls::ClearList);
+  connect(import_, &QPushButton::clicked, this, &ItemListControls::ImportList);
+  connect(export_, &QPushButton::clicked, this, &ItemListControls::ExportList);
+}
+
+void ItemListControls::BuildMenu() {
+  using namespace window_messages;
+  // The menu and its entries are known by their captions.
+  menu_ = new QMenu(QString::fromUtf8(kListMenu), page_);
+  menu_->setObjectName(QString::fromUtf8(kListMenu));
+  auto add = [this](const char* caption, auto handler) {
+    QAction* action = menu_->addAction(QString::fromUtf8(caption));
+    action->setObjectName(QString::fromUtf8(caption));
+    connect(action, &QAction::triggered, this, handler);
+  };
+  add(kMenuExport, &ItemListControls::ExportList);
+  add(kMenuOpenLink, &ItemListControls::OpenLink);
+  add(kMenuSpreadsheet, &ItemListControls::OpenSpreadsheet);
+  menu_->addSeparator();
+  add(kMenuCopyAddress, [this] { CopyCurrent(ItemColumn::kPageAddress); });
+  add(kMenuCopyTitle, [this] { CopyCurrent(ItemColumn::kTitle); });
+  add(kMenuDelete, &ItemListControls::DeleteSelected);
+  menu_->addSeparator();
+  connect(view_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { menu_->popup(view_->viewport()->mapToGlobal(at)); });
+}
+
+void ItemListControls::SetEditable(bool editable) {
+  for (QWidget* control : std::initializer_list<QWidget*>{import_, view_, delete_, clear_}) {
+    control->setEnabled(editable);
+  }
+}
+
+void ItemListControls::DeleteSelected() {
+  session_.store().DeleteSelectedRows();
+  model_.Flush();
+}
+
+void ItemListControls::ClearList() {
+  session_.store().Clear();
+  model_.Flush();
+}
+
+void ItemListControls::ImportList() {
+  Dialogs::ChooseFile(page_, Dialogs::FileMode::kOpen,
+                      QString::fromUtf8(object_names::kListFileDialog),
+                      QString::fromUtf8(window_messages::kListFileFilter), QStringLiteral("txt"),
+                      [this](const QString& chosen) { ImportFrom(chosen); });
+}
+
+void ItemListControls::ImportFrom(const QString& file) {
+  const std::optional<ImportedList> imported =
+      pelmora::ImportList(session_.store(), file.toStdString());
+  model_.Flush();
+  if (!imported) {
+    Dialogs::Inform(page_, QString::fromUtf8(window_messages::kNoticeTitle),
+                    QString::fromUtf8(listio_text::kImportFailed));
+    return;
+  }
+  if (imported->repeats > 0) {
+    session_.log().AppendRecord(listio_text::RepeatsSkippedLine(imported->repeats));
+  }
+  Dialogs::Inform(page_, QString::fromUtf8(listio_text::kImportedTitle),
+                  QString::fromUtf8(listio_text::kImported));
+}
+
+void ItemListControls::ExportList() {
+  if (session_.store().RowCount() == 0) return;
+  Dialogs::ChooseFile(page_, Dialogs::FileMode::kSave,
+                      QString::fromUtf8(object_names::kListFileDialog),
+                      QString::fromUtf8(window_messages::kListFileFilter), QStringLiteral("txt"),
+                      [this](const QString& chosen) { ExportTo(chosen); });
+}
+
+void ItemListControls::ExportTo(const QString& file) {
+  if (pelmora::ExportList(session_.store(), file.toStdString())) {
+    Dialogs::Inform(page_, page_->window()->windowTitle(),
+                    QString::fromUtf8(listio_text::kExported));
+  } else {
+    Dialogs::Inform(page_, QString::fromUtf8(window_messages::kNoticeTitle),
+                    QString::fromUtf8(listio_text::kExportFailed));
+  }
+}
+
+void ItemListControls::OpenLink() {
+  const std::string address = model_.Entry(CurrentRow()).page_address;
+  if (address.empty()) return;
+  const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+  if (url.isValid() && IsWebAddress(address)) {
+    Dialogs::OpenExternally(url);
+  } else {
+    session_.log().AppendRecord(std::string(window_messages::kNotAWebAddress) + address + "\r\n");
+  }
+}
+
+void ItemListControls::OpenSpreadsheet() {
+  if (spreadsheet_writer_.joinable()) return;  // one write at a time; it is on its way
+  const std::filesystem::path path = SpreadsheetPath(session_.run_directory());
+  spreadsheet_writer_ =
+      bridge_.RunThenCallBack([path, rows = session_.store().Rows()](
+                                  std::stop_token) { return WriteSpreadsheet(rows, path); },
+                              [this, path](const SpreadsheetResult& result) {
+                                spreadsheet_writer_.join();
+                                ShowSpreadsheet(path, result);
+                              });
+}
+
+void ItemListControls::ShowSpreadsheet(const std::filesystem::path& path,
+                                       const SpreadsheetResult& result) {
+  if (result.written) {
+    Dialogs::OpenExternally(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+  } else {
+    Dialogs::Inform(
+        page_, QString::fromUtf8(window_messages::kNoticeTitle),
+        QString::fromUtf8(window_messages::kSpreadsheetFailed)
+            .arg(QString::fromStdString(path.string()), QString::fromStdString(result.error)));
+  }
+}
+
+void ItemListControls::CopyCurrent(ItemColumn column) {
+  QApplication::clipboard()->setText(
+      QString::fromStdString(ItemField(model_.Entry(CurrentRow()), column)));
+}
+
+void ItemListControls::ShowCount() { count_->setText(QString::number(model_.rowCount())); }
+
+void ItemListControls::SyncSelectionToStore(const QItemSelection& selected,
+                                            const QItemSelection& deselected) {
+  if (following_store_selection_ || model_.applying()) return;
+  ItemStore& store = session_.store();
+  for (const QItemSelectionRange& range : deselected) {
+    for (int row = range.top(); row <= range.bottom(); ++row) store.SelectRow(row, false);
+  }
+  for (const QItemSelectionRange& range : selected) {
+    for (int row = range.top(); row <= range.bottom(); ++row) store.SelectRow(row, true);
+  }
+}
+
+void ItemListControls::FollowStoreSelection(int row, bool selected) {
+  // Most notices echo the user's own choice, which the view already shows.
+  if (view_->selectionModel()->isRowSelected(row) == selected) return;
+  following_store_selection_ = true;
+  view_->selectionModel()->select(model_.index(row, 0), (selected ? QItemSelectionModel::Select
+                                                                  : QItemSelectionModel::Deselect) |
+                                                            QItemSelectionModel::Rows);
+  following_store_selection_ = false;
+}
+
+int ItemListControls::CurrentRow() const {
+  const QModelIndex current = view_->currentIndex();
+  return current.isValid() ? current.row() : -1;
+}
+
+}  // namespace pelmora
