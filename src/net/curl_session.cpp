@@ -325,26 +325,9 @@ class ThreadMulti {
   bool leased_ = false;
 };
 
-// Everything that counts as progress for the idle limit, folded into one number that grows.
-curl_off_t ProgressMark(CURL* easy) {
-  curl_off_t connected = 0;
-  curl_off_t sent = 0;
-  curl_off_t received = 0;
-  long header_bytes = 0;
-  curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
-  curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sent);
-  curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
-  curl_easy_getinfo(easy, CURLINFO_HEADER_SIZE, &header_bytes);
-  return (connected > 0 ? 1 : 0) + sent + received + header_bytes;
-}
-
 }  // namespace
 
-CURLcode Perform(CURL* easy, const std::stop_token& stop, const std::function<void()>& on_wait,
-                 std::chrono::milliseconds idle_limit) {
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point last_progress = Clock::now();
-  curl_off_t last_mark = 0;
+CURLcode Perform(CURL* easy, const std::stop_token& stop, const std::function<void()>& on_wait) {
   ThreadMulti::Lease lease;
   CURLM* const multi = lease.get();
   if (multi == nullptr || curl_multi_add_handle(multi, easy) != CURLM_OK) {
@@ -366,16 +349,6 @@ CURLcode Perform(CURL* easy, const std::stop_token& stop, const std::function<vo
         result = message != nullptr && message->msg == CURLMSG_DONE ? message->data.result
                                                                     : CURLE_FAILED_INIT;
         break;
-      }
-      if (idle_limit > idle_limit.zero()) {
-        const curl_off_t mark = ProgressMark(easy);
-        if (mark != last_mark) {
-          last_mark = mark;
-          last_progress = Clock::now();
-        } else if (Clock::now() - last_progress >= idle_limit) {
-          result = CURLE_OPERATION_TIMEDOUT;
-          break;
-        }
       }
       if (on_wait) on_wait();
       if (curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK) {

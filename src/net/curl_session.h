@@ -5,7 +5,6 @@
 
 #include <curl/curl.h>
 
-#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -79,10 +78,8 @@ FetchResult Outcome(CURL* easy, CURLcode code, ResponseSink& sink);
 
 // Runs one transfer on the calling thread. A stop request ends it at once (the multi poll is
 // woken from the stop callback) with CURLE_ABORTED_BY_CALLBACK; `on_wait`, when set, is called
-// between polls. With an `idle_limit`, a transfer that makes no progress (connecting, bytes sent or
-// received) for that long ends with CURLE_OPERATION_TIMEDOUT.
-CURLcode Perform(CURL* easy, const std::stop_token& stop, const std::function<void()>& on_wait,
-                 std::chrono::milliseconds idle_limit = std::chrono::milliseconds::zero());
+// between polls.
+CURLcode Perform(CURL* easy, const std::stop_token& stop, const std::function<void()>& on_wait);
 
 // The text with every byte that cannot stand in a request target (space, control characters,
 // bytes of non-ASCII characters) percent-encoded; everything else unchanged.

@@ -84,9 +84,10 @@ FetchResult HttpRequester::Send(const std::string& address, const RequestOptions
   if (request.reset()) SetOptions(handle, options);
   const std::string url = curl::EncodeRequestTarget(address);
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-  const long phase_seconds =
+  const long timeout_seconds =
       options.timeout_seconds > 0 ? options.timeout_seconds : default_timeout_seconds_;
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, phase_seconds * 1000L);
+  // Over the whole request: an answer that trickles in never goes idle, yet must end.
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeout_seconds * 1000L);
   const std::string& referrer = options.referrer.empty() ? address : options.referrer;
   curl::HeaderList headers;
   bool appended = curl::AppendHeader(headers, "Referrer: " + referrer) &&
@@ -101,7 +102,7 @@ FetchResult HttpRequester::Send(const std::string& address, const RequestOptions
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
   curl::ResponseSink sink;
   curl::CaptureResponse(handle, sink);
-  const CURLcode code = curl::Perform(handle, stop, {}, std::chrono::seconds(phase_seconds));
+  const CURLcode code = curl::Perform(handle, stop, {});
   if (code == CURLE_OK && cookies_out != nullptr) curl::CollectCookies(sink.headers, *cookies_out);
   return curl::Outcome(handle, code, sink);
 }

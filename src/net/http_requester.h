@@ -15,18 +15,17 @@ struct RequestOptions {
   // is neither read nor written for this request.
   std::string cookies;
   std::string proxy;
-  int timeout_seconds = 0;  // 0 -> the requester's default (per phase)
+  int timeout_seconds = 0;  // 0 -> the requester's default
   std::string proxy_user;
   std::string proxy_password;
   std::string referrer;  // sent as the "Referrer" header when not empty
   std::string ca_file;   // PEM file of trusted authorities; empty -> the system's
 };
 
-// A synchronous request on the calling thread whose time-out applies to each phase (name
-// resolution and connection, sending, receiving): a phase with no progress for that long ends
-// the request. Accepts http://, https:// and file:// addresses; redirects are followed and
-// cookies kept in the store the page fetcher keeps them in. Safe to use from several threads
-// at once.
+// A synchronous request on the calling thread whose time-out bounds the whole request, from name
+// resolution to the last byte of the answer. Accepts http://, https:// and file:// addresses;
+// redirects are followed and cookies kept in the store the page fetcher keeps them in. Safe to use
+// from several threads at once.
 class HttpRequester {
  public:
   static constexpr int kDefaultTimeoutSeconds = 15;

@@ -102,18 +102,7 @@ class HttpRequesterTest : public testing::ServerFixture {
     });
     AddCookieLoginRoutes();
     AddHeldRoute("/stall");
-    // Sends a byte every 300 ms for 1.5 s: slow, yet never idle for a whole phase.
-    server_.Get("/trickle", [](const httplib::Request&, httplib::Response& response) {
-      response.set_chunked_content_provider("text/plain",
-                                            [](std::size_t offset, httplib::DataSink& sink) {
-                                              if (offset >= 5) {
-                                                sink.done();
-                                                return true;
-                                              }
-                                              std::this_thread::sleep_for(300ms);
-                                              return sink.write("z", 1);
-                                            });
-    });
+    AddTrickleRoute("/trickle");
     Start();
   }
 };
@@ -154,15 +143,18 @@ TEST_F(HttpRequesterTest, KeepsCookiesInTheStoreThePageFetcherUses) {
   EXPECT_EQ(requester.Request(Address("/apart/check")), "");
 }
 
-TEST_F(HttpRequesterTest, IdlePhaseEndsTheRequest) {
+TEST_F(HttpRequesterTest, TheTimeOutBoundsTheWholeRequest) {
   const HttpRequester requester(1);
   const auto started = Clock::now();
   EXPECT_EQ(requester.Request(Address("/stall")), "");
   const auto elapsed = Clock::now() - started;
   EXPECT_GE(elapsed, 900ms);
   EXPECT_LT(elapsed, 2500ms);
-  // The time-out is per phase, not over the whole call.
-  EXPECT_EQ(requester.Request(Address("/trickle")), "zzzzz");
+  // An answer that keeps coming, a byte at a time, ends at the time-out all the same.
+  const FetchResult trickled = requester.Get(Address("/trickle"));
+  EXPECT_EQ(trickled.cause, FetchCause::kTimedOut);
+  EXPECT_EQ(trickled.body, "");
+  EXPECT_EQ(HttpRequester(3).Request(Address("/trickle")), "zzzzz");
 }
 
 TEST_F(HttpRequesterTest, StopEndsATransferInFlight) {

@@ -165,6 +165,7 @@ class PageFetcherTest : public testing::ServerFixture {
     });
     AddCookieLoginRoutes();
     AddHeldRoute("/slow");
+    AddTrickleRoute("/trickle");
     server_.Get("/big", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(std::string(100 * 1024, 'y'), "application/octet-stream");
     });
@@ -223,6 +224,9 @@ TEST_F(PageFetcherTest, SlowServerGivesNothingAtTheTimeOut) {
   request.timeout_seconds = 1;
   EXPECT_EQ(PageFetcher(60).Fetch(request), "");
   EXPECT_LT(Clock::now() - started, 5s);
+
+  // An answer that keeps coming, a byte at a time, ends at the time-out all the same.
+  EXPECT_EQ(fetcher.Get(Address("/trickle")).cause, FetchCause::kTimedOut);
 }
 
 TEST_F(PageFetcherTest, StopEndsATransferInFlight) {

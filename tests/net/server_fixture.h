@@ -34,6 +34,21 @@ class ServerFixture : public ::testing::Test {
     });
   }
 
+  // Sends a byte every 300 ms for 1.5 s: slow, yet never idle for a second.
+  void AddTrickleRoute(const std::string& path) {
+    server_.Get(path, [](const httplib::Request&, httplib::Response& response) {
+      response.set_chunked_content_provider(
+          "text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+            if (offset >= 5) {
+              sink.done();
+              return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return sink.write("z", 1);
+          });
+    });
+  }
+
   // /<prefix>/login sets a cookie for its own path prefix and redirects to /<prefix>/check, which
   // echoes the cookies it was sent. Each test uses a prefix of its own: the cookie store outlives
   // it.
