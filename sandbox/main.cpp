@@ -20,6 +20,7 @@ constexpr std::string_view kUsage =
     "APP_KEY]...\n"
     "                       [--first-failures N] [--first-failure-status S]\n"
     "                       [--first-failure-route ROUTE]...\n"
+    "                       [--drip-share X] [--drip-ms MS] [--drip-route ROUTE]...\n"
     "Shares are fractions of requests from 0 to 1. Runs until SIGINT or SIGTERM.\n";
 
 bool ParseArguments(int argc, char** argv, pelmora::SandboxOptions& options, std::string& run_dir) {
@@ -40,6 +41,8 @@ bool ParseArguments(int argc, char** argv, pelmora::SandboxOptions& options, std
       options.faults.failing_keys.insert(value);
     } else if (flag == "--first-failure-route") {
       options.faults.first_failure_routes.insert(value);
+    } else if (flag == "--drip-route") {
+      options.faults.drip_routes.insert(value);
     } else if (!numeric) {
       return false;
     } else if (flag == "--port") {
@@ -68,6 +71,10 @@ bool ParseArguments(int argc, char** argv, pelmora::SandboxOptions& options, std
       options.faults.first_failures = static_cast<int>(number);
     } else if (flag == "--first-failure-status") {
       options.faults.first_failure_status = static_cast<int>(number);
+    } else if (flag == "--drip-share") {
+      options.faults.drip_share = number;
+    } else if (flag == "--drip-ms") {
+      options.faults.drip_ms = static_cast<int>(number);
     } else {
       return false;
     }

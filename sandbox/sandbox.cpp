@@ -27,6 +27,7 @@ constexpr std::string_view kLoopback = "127.0.0.1";
 constexpr std::string_view kItemMethod = "taobao.item.get";
 constexpr std::int64_t kTimestampTolerance = 10 * 60;
 constexpr std::size_t kServerThreads = 64;
+constexpr int kDefaultDripMs = 1000;
 constexpr std::string_view kServiceAPath = "/item_get";
 constexpr std::string_view kServiceBPath = "/office/outUserDelegate/outService4getItem.run";
 
@@ -260,7 +261,35 @@ struct Sandbox::State {
         return;
       }
       answer(request, response);
+      if (Drips(route, request, faults)) Drip(response, faults.drip_ms);
     };
+  }
+
+  bool Drips(const std::string& route, const httplib::Request& request,
+             const SandboxFaults& faults) {
+    if (faults.drip_share <= 0) return false;
+    if (!faults.drip_routes.empty() && faults.drip_routes.count(route) == 0) return false;
+    return Draw(request, "drip:") < faults.drip_share;
+  }
+
+  bool Stopping() {
+    std::lock_guard lock(mutex);
+    return stopping;
+  }
+
+  // The answer as it was made, one byte at a time, `interval_ms` apart: never idle for long,
+  // never done.
+  void Drip(httplib::Response& response, int interval_ms) {
+    const std::string body = std::move(response.body);
+    response.body.clear();
+    const int interval = interval_ms > 0 ? interval_ms : kDefaultDripMs;
+    response.set_content_provider(
+        body.size(), response.get_header_value("Content-Type"),
+        [this, body, interval](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+          Pause(interval);
+          if (Stopping() || offset >= body.size()) return false;
+          return sink.write(body.data() + offset, 1);
+        });
   }
 
   std::string CredentialText() const {

@@ -36,6 +36,11 @@ struct SandboxFaults {
   int first_failures = 0;
   int first_failure_status = 0;
   std::set<std::string> first_failure_routes;
+  // Answers on `drip_routes` (every route when empty) sent one byte at a time, `drip_ms` apart
+  // (0: a second): never idle, and never done within any time-out.
+  double drip_share = 0;
+  int drip_ms = 0;
+  std::set<std::string> drip_routes;
 };
 
 struct SandboxOptions {

@@ -455,6 +455,18 @@ TEST_F(ItemDetailSandboxTest, CredentialListIsAskedForUpToThreeTimes) {
   }
 }
 
+TEST_F(ItemDetailSandboxTest, ADrippingCredentialListEndsAtTheTimeOutOfEachTry) {
+  SandboxFaults faults;
+  faults.drip_share = 1;
+  faults.drip_ms = 300;
+  faults.drip_routes = {"provisioning"};
+  sandbox_.SetFaults(faults);
+  EXPECT_TRUE(LoadCredentials(HttpRequester(1), services_.provisioning_address, {},
+                              std::chrono::milliseconds(20))
+                  .empty());
+  EXPECT_EQ(sandbox_.RequestCount("provisioning"), 3u);
+}
+
 TEST_F(ItemDetailSandboxTest, CredentialTriesAreAboutASecondApart) {
   SandboxFaults faults;
   faults.first_failures = 2;

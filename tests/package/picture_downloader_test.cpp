@@ -440,6 +440,28 @@ TEST_F(PictureDownloaderTest, EachFailurePolicyWithItsLines) {
   }
 }
 
+// One byte a second never leaves a client idle; each ends at its time-out and the picture fails.
+TEST_F(PictureDownloaderTest, ADrippingPictureEndsAtTheTimeOutsAndFails) {
+  LoadSettings(1, 2, 5);
+  SandboxFaults faults;
+  faults.drip_share = 1;
+  faults.drip_ms = 300;
+  faults.drip_routes = {"picture"};
+  sandbox_->SetFaults(faults);
+  ItemRecord record;
+  record.title = "T";
+  record.desc = Src(Host() + "/pic/jpeg/drip.jpg");
+  const HttpRequester requester(1);
+  const PageFetcher fetcher(1);
+  PictureDownloader downloader(requester, fetcher, *settings_, *log_, namer_);
+
+  downloader.DownloadPictures({2, 7, 9}, record, XmlDocument(), target_);
+
+  EXPECT_EQ(record.desc, ReplaceAll(Src(""), "http://", ""));
+  EXPECT_EQ(Messages()[1], " 线程：2  第:7/9 个宝贝 描述图片 字节集为0 已经删除 1/1\r\n");
+  EXPECT_EQ(TimesAsked("/pic/jpeg/drip.jpg"), 2u) << "the requester, then the page fetcher";
+}
+
 TEST_F(PictureDownloaderTest, SecondDownloadThatSucceedsIsStored) {
   ScriptedServer server;
   LoadSettings(1, 3, 5);
