@@ -26,6 +26,10 @@ std::string KeepGbkCharacters(std::string_view utf8);
 // U+10FFFF) or `at` is past the end.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 
+// Appends the UTF-8 form of `code_point`, which must be a scalar value (no surrogate, at most
+// U+10FFFF).
+void AppendUtf8(std::string& out, char32_t code_point);
+
 // Invalid UTF-8 sequences become U+FFFD; valid text is returned unchanged.
 std::string SanitizeUtf8(std::string_view text);
 
