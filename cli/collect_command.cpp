@@ -17,6 +17,7 @@
 #include "listio/messages.h"
 #include "model/run_paths.h"
 #include "session/session.h"
+#include "text/encoding.h"
 
 namespace pelmora::cli {
 namespace {
@@ -91,11 +92,12 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& options) 
       return kExitFileError;
     }
     // Saving the list writes rows only: a line of anything else would be lost.
-    if (imported->stray_line_number > 0) {
-      std::cerr << "pelmora-cli: line " << imported->stray_line_number << " of the list file "
+    if (!imported->unreadable_lines.empty()) {
+      const UnreadableLine& stray = imported->unreadable_lines.front();
+      std::cerr << "pelmora-cli: line " << stray.number << " of the list file "
                 << arguments.list.string()
                 << " is not an item row (title||id||price||address); nothing was changed: "
-                << Shortened(imported->stray_line) << "\n";
+                << Shortened(GbkToUtf8(stray.bytes)) << "\n";
       return kExitFileError;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/memory_activity_log.h"
 #include "model/memory_item_store.h"
 #include "support/temporary_folder.h"
 #include "text/encoding.h"
@@ -19,26 +20,52 @@ TEST(ListFile, ExportImportRoundTrip) {
   store.AppendRows({
       {"  新款 T恤", "12.50", "http://item.taobao.com/item.htm?id=1", "1"},
       {"单品", "", "http://item.taobao.com/item.htm?id=2", "2"},  // empty price
-      {"no address", "3.00", "", "3"},                            // lost on import
-      {"a||b", "4.00", "http://x/item.htm?id=4", "4"},            // splits into too many fields
-      {"last", "5", "http://x/item.htm?id=5", "5"},
+      {"no address", "3.00", "", "3"},                            // not a row on import
+      {"a||b|", "4.00", "http://x/item.htm?id=4", "4"},           // bars that would split it
+      {"line\r\nbreak\ttab\x1a", "5", "http://x/item.htm?id=5", std::string("5\0", 2)},
+      {"last", "6", "http://x/item.htm?id=6", "6"},
   });
   ASSERT_TRUE(ExportList(store, folder / "list.txt"));
   EXPECT_EQ(ReadFile(folder / "list.txt"),
             Utf8ToGbk("新款 T恤||1||12.50||http://item.taobao.com/item.htm?id=1\r\n"
                       "单品||2||||http://item.taobao.com/item.htm?id=2\r\n"
                       "no address||3||3.00||\r\n"
-                      "a||b||4||4.00||http://x/item.htm?id=4\r\n"
-                      "last||5||5||http://x/item.htm?id=5\r\n"));
+                      "a｜｜b｜||4||4.00||http://x/item.htm?id=4\r\n"
+                      "line  break tab ||5 ||5||http://x/item.htm?id=5\r\n"
+                      "last||6||6||http://x/item.htm?id=6\r\n"));
 
   MemoryItemStore imported;
   imported.AppendRow({"old", "", "", "0"});
-  ASSERT_TRUE(ImportList(imported, folder / "list.txt"));
+  const std::optional<ImportedList> read = ImportList(imported, folder / "list.txt");
+  ASSERT_TRUE(read);
   EXPECT_EQ(imported.Rows(), (std::vector<ItemEntry>{
                                  {"新款 T恤", "12.50", "http://item.taobao.com/item.htm?id=1", "1"},
                                  {"单品", "", "http://item.taobao.com/item.htm?id=2", "2"},
-                                 {"last", "5", "http://x/item.htm?id=5", "5"},
+                                 {"a｜｜b｜", "4.00", "http://x/item.htm?id=4", "4"},
+                                 {"line  break tab ", "5", "http://x/item.htm?id=5", "5 "},
+                                 {"last", "6", "http://x/item.htm?id=6", "6"},
                              }));
+  EXPECT_EQ(read->unreadable_lines, (std::vector<UnreadableLine>{{3, "no address||3||3.00||"}}));
+}
+
+TEST(ListFile, FieldsAreMadeSafeForTheFile) {
+  const struct {
+    std::string text;
+    std::string safe;
+  } cases[] = {
+      {"红|蓝", "红｜蓝"},
+      {"a||b", "a｜｜b"},
+      {"|edge|", "｜edge｜"},
+      {std::string("nul\0sub\x1a\r\n\t\x7f.", 13), "nul sub     ."},
+      {"买一送一&赠品 <限量>", "买一送一&赠品 <限量>"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ListFieldText(c.text), c.safe);
+  }
+  EXPECT_EQ(ListSafeEntry({"a|b", "1\n", "http://x/?a=1|2", "7\r"}),
+            (ItemEntry{"a｜b", "1 ", "http://x/?a=1｜2", "7 "}));
 }
 
 TEST(ListFile, ImportKeepsTheFirstRowOfEachItem) {
@@ -88,36 +115,82 @@ TEST(ListFile, LineEnds) {
   EXPECT_EQ(ParseListFile("||||||u\n"), (std::vector<ItemEntry>{{"", "", "u", ""}}));
 }
 
-TEST(ListFile, TheFirstLineThatIsNotARowIsNamed) {
+TEST(ListFile, EveryLineThatIsNotARowIsNamedAndKeptAsItsBytes) {
   struct Case {
     std::string bytes;
-    int line_number;
-    std::string line;
+    std::vector<UnreadableLine> unreadable;
   };
   const std::vector<Case> cases = {
-      {"a||1||p||u\r\nb||2||p||u\r\n", 0, ""},
-      {"a||1||p||u\r\n\r\n\nb||2||p||u", 0, ""},  // empty lines hold nothing to lose
-      {"a||1||p||u\r\nnote\r\nb||2||p||u\r\nmore\r\n", 2, "note"},
-      {"a||1||p||u||x\n", 1, "a||1||p||u||x"},
-      {"a||1||p||\n", 1, "a||1||p||"},  // an empty address: three fields
-      {"a||1||p||u\n \n", 2, " "},
-      {Utf8ToGbk("a||1||p||u\n备注\n"), 2, "备注"},
+      {"a||1||p||u\r\nb||2||p||u\r\n", {}},
+      {"a||1||p||u\r\n\r\n\nb||2||p||u", {}},  // empty lines hold nothing to lose
+      {"a||1||p||u\r\nnote\r\nb||2||p||u\r\nmore\r\n", {{2, "note"}, {4, "more"}}},
+      {"a||1||p||u||x\n", {{1, "a||1||p||u||x"}}},
+      {"a||1||p||\n", {{1, "a||1||p||"}}},  // an empty address: three fields
+      {"a||1||p||u\n \n", {{2, " "}}},
+      {Utf8ToGbk("a||1||p||u\n备注\n") + "\xff\x81\n", {{2, Utf8ToGbk("备注")}, {3, "\xff\x81"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     const ListFileContent read = ReadListFile(c.bytes);
-    EXPECT_EQ(read.stray_line_number, c.line_number);
-    EXPECT_EQ(read.stray_line, c.line);
+    EXPECT_EQ(read.unreadable_lines, c.unreadable);
     EXPECT_EQ(read.rows, ParseListFile(c.bytes));
   }
+}
 
+// Saving the list again, wherever the list came from, keeps the lines it could not read.
+TEST(ListFile, ImportThenExportKeepsTheUnreadableLines) {
   TemporaryFolder folder;
-  WriteFile(folder / "list.txt", "a||1||p||u\r\nnote\r\n");
+  const std::string bad_bytes = "\xff\x81 not a row";
+  WriteFile(folder / "list.txt", "a||1||p||u\r\nnote\r\n" + bad_bytes + "\nb||2||p||u\r\n");
   MemoryItemStore store;
   const std::optional<ImportedList> imported = ImportList(store, folder / "list.txt");
   ASSERT_TRUE(imported);
-  EXPECT_EQ(imported->stray_line_number, 2);
-  EXPECT_EQ(imported->stray_line, "note");
+  EXPECT_EQ(imported->rows, 2);
+  ASSERT_EQ(imported->unreadable_lines.size(), 2u);
+
+  MemoryActivityLog log;
+  RecordImport(*imported, log);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_TRUE(
+      log.Lines()[0].ends_with("  列表文件中有 2 行无法读取（第 2、3 行），保存列表时原样保留\r\n"))
+      << log.Lines()[0];
+
+  store.DeleteRowsIf([](const ItemEntry& row) { return row.item_id == "1"; });
+  ASSERT_TRUE(ExportList(store, folder / "list.txt", imported->unreadable_lines));
+  EXPECT_EQ(ReadFile(folder / "list.txt"), "b||2||p||u\r\nnote\r\n" + bad_bytes + "\r\n");
+}
+
+TEST(ListFile, TheRecordNamesTheFirstTenUnreadableLines) {
+  ImportedList imported;
+  imported.repeats = 2;
+  for (int number = 1; number <= 12; ++number) imported.unreadable_lines.push_back({number, "x"});
+  MemoryActivityLog log;
+  RecordImport(imported, log);
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_TRUE(log.Lines()[0].ends_with("  列表文件中有 2 个重复的宝贝，已跳过\r\n"));
+  EXPECT_TRUE(
+      log.Lines()[1].ends_with("  列表文件中有 12 行无法读取（第 1、2、3、4、5、6、7、8、9、10 "
+                               "行等），保存列表时原样保留\r\n"))
+      << log.Lines()[1];
+}
+
+TEST(ListFile, ALineTooLongForARowIsKeptWithoutBeingRead) {
+  const std::string huge = "t||1||p||" + std::string((std::size_t{16} << 20) + 1, '\xff');
+  const ListFileContent read = ReadListFile(huge + "\nb||2||p||u\n");
+  EXPECT_EQ(read.rows, (std::vector<ItemEntry>{{"b", "p", "u", "2"}}));
+  ASSERT_EQ(read.unreadable_lines.size(), 1u);
+  EXPECT_EQ(read.unreadable_lines[0].bytes, huge);
+}
+
+TEST(ListFile, AStopEndsTheImportAndLeavesTheList) {
+  TemporaryFolder folder;
+  WriteFile(folder / "list.txt", "a||1||p||u\r\n");
+  MemoryItemStore store;
+  store.AppendRow({"keep", "", "http://x", "9"});
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_FALSE(ImportList(store, folder / "list.txt", stop.get_token()));
+  EXPECT_EQ(store.Rows(), (std::vector<ItemEntry>{{"keep", "", "http://x", "9"}}));
 }
 
 TEST(ListFile, HostileBytesNeverCrash) {
