@@ -148,4 +148,8 @@ std::string PageTitle(const CatalogueItem& item) {
   return KeepGbkCharacters(EscapeHtml(item.title));
 }
 
+std::string ListedTitle(const CatalogueItem& item) {
+  return ReplaceAll(KeepGbkCharacters(item.title), "|", "｜");
+}
+
 }  // namespace pelmora

@@ -67,6 +67,18 @@ class Catalogue {
 // into "?" because the pages are served in GBK.
 std::string PageTitle(const CatalogueItem& item);
 
+// The title as a collected list row holds it: the page's title with its character references
+// decoded, and each "|" made a full-width "｜" so that it cannot split the list file's row.
+std::string ListedTitle(const CatalogueItem& item);
+
 std::string EscapeHtml(std::string_view text);
+
+// What --hostile-titles adds to every title a page or an item answer shows, as the page's HTML
+// holds it: the list file's field separator, a line break, control bytes, a zero byte and
+// character references, two of which make "||" once decoded.
+inline constexpr char kHostileTitleHtmlBytes[] =
+    " 甲||乙\r\n丙\x1a丁\0戊 &#124;&#124;&#10; &lt;己&gt;";
+inline constexpr std::string_view kHostileTitleHtml(kHostileTitleHtmlBytes,
+                                                    sizeof kHostileTitleHtmlBytes - 1);
 
 }  // namespace pelmora

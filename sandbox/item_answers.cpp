@@ -125,7 +125,8 @@ ItemDetailShape DetailShape(std::uint64_t seed, const CatalogueItem& item) {
   return shape;
 }
 
-Bytes ItemAnswer(std::uint64_t seed, const CatalogueItem& item, std::string_view picture_base) {
+Bytes ItemAnswer(std::uint64_t seed, const CatalogueItem& item, std::string_view picture_base,
+                 std::string_view title_suffix) {
   const ItemDetailShape shape = DetailShape(seed, item);
   std::mt19937_64 random = ItemRandom(seed ^ 0x5EED, item);
   const auto& place = kPlaces[random() % kPlaces.size()];
@@ -201,8 +202,9 @@ Bytes ItemAnswer(std::uint64_t seed, const CatalogueItem& item, std::string_view
                         TextElement("sku_id", std::to_string(30000000000ULL + random() % 1000000)));
   }
   if (shape.sku_count > 0) body += Element("skus", skus);
-  body += shape.title_in_cdata ? Element("title", "<![CDATA[" + item.title + "]]>")
-                               : TextElement("title", item.title);
+  const std::string title = item.title + std::string(title_suffix);
+  body += shape.title_in_cdata ? Element("title", "<![CDATA[" + title + "]]>")
+                               : TextElement("title", title);
   body += TextElement("valid_thru", random() % 2 ? "7" : "14");
   body += TextElement("wireless_desc",
                       WirelessDescription(item, picture_base, shape.wireless_picture_count));

@@ -25,8 +25,9 @@ struct ItemDetailShape {
 ItemDetailShape DetailShape(std::uint64_t seed, const CatalogueItem& item);
 
 // The item_get_response of `item`; its picture addresses start with `picture_base`
-// ("http://127.0.0.1:PORT").
-Bytes ItemAnswer(std::uint64_t seed, const CatalogueItem& item, std::string_view picture_base);
+// ("http://127.0.0.1:PORT"). `title_suffix` follows the title.
+Bytes ItemAnswer(std::uint64_t seed, const CatalogueItem& item, std::string_view picture_base,
+                 std::string_view title_suffix = {});
 
 // An error_response as the platform writes one, declared UTF-8.
 Bytes ErrorAnswer(int code, std::string_view msg, std::string_view sub_code,

@@ -21,6 +21,7 @@ constexpr std::string_view kUsage =
     "                       [--first-failures N] [--first-failure-status S]\n"
     "                       [--first-failure-route ROUTE]...\n"
     "                       [--drip-share X] [--drip-ms MS] [--drip-route ROUTE]...\n"
+    "                       [--claimed-pages N] [--hostile-titles]\n"
     "Shares are fractions of requests from 0 to 1. Runs until SIGINT or SIGTERM.\n";
 
 bool ParseArguments(int argc, char** argv, pelmora::SandboxOptions& options, std::string& run_dir) {
@@ -28,6 +29,10 @@ bool ParseArguments(int argc, char** argv, pelmora::SandboxOptions& options, std
     const std::string_view flag = argv[i];
     if (flag == "--empty-answers") {
       options.faults.empty_answers = true;
+      continue;
+    }
+    if (flag == "--hostile-titles") {
+      options.faults.hostile_titles = true;
       continue;
     }
     if (i + 1 >= argc) return false;
@@ -71,6 +76,8 @@ bool ParseArguments(int argc, char** argv, pelmora::SandboxOptions& options, std
       options.faults.first_failures = static_cast<int>(number);
     } else if (flag == "--first-failure-status") {
       options.faults.first_failure_status = static_cast<int>(number);
+    } else if (flag == "--claimed-pages") {
+      options.faults.claimed_pages = static_cast<std::size_t>(number);
     } else if (flag == "--drip-share") {
       options.faults.drip_share = number;
     } else if (flag == "--drip-ms") {

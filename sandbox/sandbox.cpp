@@ -265,6 +265,10 @@ struct Sandbox::State {
     };
   }
 
+  std::string_view TitleSuffix() const {
+    return Faults().hostile_titles ? kHostileTitleHtml : std::string_view();
+  }
+
   bool Drips(const std::string& route, const httplib::Request& request,
              const SandboxFaults& faults) {
     if (faults.drip_share <= 0) return false;
@@ -323,7 +327,7 @@ struct Sandbox::State {
       return ErrorAnswer(15, "Remote service error", "isv.item-get-service-error:ITEM_NOT_FOUND",
                          "该宝贝已被删除或不存在");
     }
-    return ItemAnswer(options.seed, *item, Base(0));
+    return ItemAnswer(options.seed, *item, Base(0), TitleSuffix());
   }
 
   Bytes Gateway(const httplib::Request& request) {
@@ -394,7 +398,7 @@ struct Sandbox::State {
   void ServeItemPage(const httplib::Request& request, httplib::Response& response, bool tmall) {
     const CatalogueItem* item = catalogue.FindItem(request.get_param_value("id"));
     if (item == nullptr) return SendPage(response, NotFoundPage(), 404);
-    SendPage(response, ItemPage(*item, tmall));
+    SendPage(response, ItemPage(*item, tmall, TitleSuffix()));
   }
 
   void ServePicture(const httplib::Request& request, httplib::Response& response) {
@@ -456,8 +460,11 @@ struct Sandbox::State {
                       SearchPage(catalogue, shop, catalogue.Shops()[shop].categories.size(), 1,
                                  Base(ShopListener(shop)), Host(0)));
     }
-    SendPage(response, SearchPage(catalogue, shop, category, PageOf(request),
-                                  Base(ShopListener(shop)), Host(0)));
+    const SandboxFaults faults = Faults();
+    SendPage(
+        response,
+        SearchPage(catalogue, shop, category, PageOf(request), Base(ShopListener(shop)), Host(0),
+                   {.claimed_pages = faults.claimed_pages, .title_suffix = TitleSuffix()}));
   }
 
   void InfoPage(httplib::Server& server, const char* path, const char* title, const char* text) {

@@ -41,6 +41,10 @@ struct SandboxFaults {
   double drip_share = 0;
   int drip_ms = 0;
   std::set<std::string> drip_routes;
+  // Result pages claim this many pages (0: the true count); those past the last list nothing.
+  std::size_t claimed_pages = 0;
+  // Every title on result and item pages and in item answers ends with kHostileTitleHtml.
+  bool hostile_titles = false;
 };
 
 struct SandboxOptions {

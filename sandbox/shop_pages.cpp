@@ -16,8 +16,9 @@ std::string ItemAddress(std::string_view item_page_host, const CatalogueItem& it
   return "http://" + std::string(item_page_host) + "/item.htm?id=" + item.item_id;
 }
 
-std::string ItemBlock(ShopLayout layout, const CatalogueItem& item, std::string_view host) {
-  const std::string title = EscapeHtml(item.title);
+std::string ItemBlock(ShopLayout layout, const CatalogueItem& item, std::string_view host,
+                      std::string_view title_suffix) {
+  const std::string title = EscapeHtml(item.title) + std::string(title_suffix);
   const std::string address = ItemAddress(host, item);
   switch (layout) {
     case ShopLayout::kOrdinary:
@@ -51,9 +52,11 @@ std::string ItemBlock(ShopLayout layout, const CatalogueItem& item, std::string_
 }  // namespace
 
 Bytes SearchPage(const Catalogue& catalogue, std::size_t shop, std::size_t category,
-                 std::size_t page, std::string_view shop_base, std::string_view item_page_host) {
+                 std::size_t page, std::string_view shop_base, std::string_view item_page_host,
+                 const PageFaults& faults) {
   const CatalogueShop& entry = catalogue.Shops()[shop];
-  const std::size_t pages = catalogue.PageCount(shop, category);
+  const std::size_t pages =
+      faults.claimed_pages > 0 ? faults.claimed_pages : catalogue.PageCount(shop, category);
   const std::string page_info = std::to_string(page) + "/" + std::to_string(pages);
   std::string html = PageHead(entry.name + "-淘宝网");
   html += "<div class=\"shop-name\"><a href=\"" + std::string(shop_base) + "/\">" + entry.name +
@@ -68,7 +71,7 @@ Bytes SearchPage(const Catalogue& catalogue, std::size_t shop, std::size_t categ
   html += "<div class=\"filter\">排序：<a>人气</a> <a>销量</a> <a>价格</a></div>\n";
   html += "<div class=\"item-list\">\n";
   for (const CatalogueItem* item : catalogue.ItemsOnPage(shop, category, page)) {
-    html += ItemBlock(entry.layout, *item, item_page_host);
+    html += ItemBlock(entry.layout, *item, item_page_host, faults.title_suffix);
   }
   html += "</div>\n<div class=\"pagination\">共" + std::to_string(pages) +
           "页 到第<input type=\"text\" value=\"" + std::to_string(page) +
@@ -97,8 +100,8 @@ Bytes ShopFrontPage(const Catalogue& catalogue, std::size_t shop, std::string_vi
 int ItemMarkerForm(const CatalogueItem& item) { return (item.item_id.back() - '0') % 4; }
 int ItemTitleForm(const CatalogueItem& item) { return (item.item_id.back() - '0') / 4 % 2; }
 
-Bytes ItemPage(const CatalogueItem& item, bool tmall) {
-  const std::string title = EscapeHtml(item.title);
+Bytes ItemPage(const CatalogueItem& item, bool tmall, std::string_view title_suffix) {
+  const std::string title = EscapeHtml(item.title) + std::string(title_suffix);
   std::string html = ItemTitleForm(item) == 0 ? "<!DOCTYPE html>\n<html>\n<head>\n<meta "
                                                 "charset=\"gbk\">\n<title>" +
                                                     title + "</title>\n"
@@ -123,7 +126,7 @@ Bytes ItemPage(const CatalogueItem& item, bool tmall) {
       break;
   }
   html += std::string("  shopName:'") + (tmall ? "tmall" : "taobao") +
-          "'\n};\n</script>\n<h1 class=\"tb-main-title\">" + EscapeHtml(item.title) +
+          "'\n};\n</script>\n<h1 class=\"tb-main-title\">" + title +
           "</h1>\n<em class=\"tb-rmb-num\">" + item.price + "</em>\n</body>\n</html>\n";
   return Utf8ToGbk(html);
 }

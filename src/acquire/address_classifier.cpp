@@ -27,6 +27,14 @@ std::string HostCut(std::string_view address) {
   return std::string(address.substr(start, end - start));
 }
 
+std::string PlainAddress(std::string_view typed) {
+  std::string address = Trim(typed);
+  if (ToLowerAscii(std::string_view(address).substr(0, 8)) == "https://") {
+    address.replace(0, 8, "http://");
+  }
+  return address;
+}
+
 CategoryAddress ClassifyCategoryAddress(std::string_view address) {
   CategoryAddress category;
   if (Contains(address, "scid=")) {

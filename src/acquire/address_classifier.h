@@ -11,6 +11,10 @@ namespace pelmora {
 // ignored) up to the next "/"; "" when neither occurs or no "/" follows. Not trimmed.
 std::string HostCut(std::string_view address);
 
+// The typed address as it is fetched: trimmed, and a secure address read like a plain one, as the
+// shop mode reads every shop ("http://" + host) and the marketplace answers both.
+std::string PlainAddress(std::string_view typed);
+
 // What a category address names. Kind 1: a shop category by "scid="; 2: by "catId=" or a
 // "category-" path segment; 3: the address is used whole as the page address. Kind 0 and an
 // empty id: nothing recognised.

@@ -10,6 +10,8 @@
 #include "acquire/page_text.h"
 #include "acquire/result_summary.h"
 #include "acquire/shop_page_parser.h"
+#include "listio/list_file.h"
+#include "text/character_references.h"
 #include "text/text_cuts.h"
 
 namespace pelmora {
@@ -35,7 +37,9 @@ FetchedPage FetchPage(const PageFetcher& fetcher, const std::string& address,
 }  // namespace
 
 CollectorSettings CollectorSettings::From(const ServiceSettings& services) {
-  return {services.item_page_host, services.tmall_page_host, services.fetch_timeout_seconds};
+  return {.item_page_host = services.item_page_host,
+          .tmall_page_host = services.tmall_page_host,
+          .fetch_timeout_seconds = services.fetch_timeout_seconds};
 }
 
 ItemCollector::ItemCollector(AppState& state, ItemStore& store, ActivityLog& log,
@@ -48,6 +52,7 @@ ItemCollector::ItemCollector(AppState& state, ItemStore& store, ActivityLog& log
       press_thread_([this](std::stop_token stop) { CarryOutPresses(stop); }) {}
 
 ItemCollector::~ItemCollector() {
+  Stop();
   press_thread_.request_stop();
   if (press_thread_.joinable()) press_thread_.join();
   std::vector<std::unique_ptr<Reader>> readers;
@@ -55,9 +60,19 @@ ItemCollector::~ItemCollector() {
     std::lock_guard lock(mutex_);
     readers.swap(readers_);
   }
-  for (const auto& reader : readers) reader->thread.request_stop();
-  // Each jthread joins as it goes.
+  // The stop ended them; each jthread joins as it goes.
   readers.clear();
+}
+
+void ItemCollector::Stop() {
+  std::stop_source stopped;
+  {
+    std::lock_guard lock(mutex_);
+    presses_.clear();
+    stopped = std::exchange(work_stop_, std::stop_source());
+  }
+  stopped.request_stop();
+  changed_.notify_all();
 }
 
 void ItemCollector::AddToList(std::string address) {
@@ -93,8 +108,9 @@ void ItemCollector::CarryOutPresses(std::stop_token stop) {
     const Press press = std::move(presses_.front());
     presses_.pop_front();
     press_running_ = true;
+    const std::stop_token work = work_stop_.get_token();
     lock.unlock();
-    RunPress(press, stop);
+    RunPress(press, work);
     lock.lock();
     press_running_ = false;
     changed_.notify_all();
@@ -115,18 +131,23 @@ void ItemCollector::RunPress(const Press& press, std::stop_token stop) {
 }
 
 void ItemCollector::AddSingleItem(const std::string& address, std::stop_token stop) {
-  // Spaces pasted around an address would otherwise become part of the request.
-  const Bytes page = fetcher_.Fetch(Trim(address), stop);
+  const FetchedPage page = FetchPage(fetcher_, PlainAddress(address), stop);
   if (stop.stop_requested()) return;
-  ItemPageFields fields = ReadItemPage(PageText(page));
-  if (Trim(fields.item_id).empty() || Trim(fields.title).empty()) {
+  if (!page.read) {
+    log_.AppendRecord(acquire_text::kItemPageNotRead);
+    return;
+  }
+  ItemPageFields fields = ReadItemPage(PageText(page.body));
+  if (!IsItemNumber(fields.item_id) || Trim(fields.title).empty()) {
     log_.AppendRecord(acquire_text::kItemNotRecognised);
     return;
   }
   AddRow(ItemEntry{std::move(fields.title), "", address, std::move(fields.item_id)});
 }
 
-void ItemCollector::AddRow(const ItemEntry& row) {
+void ItemCollector::AddRow(ItemEntry row) {
+  row.title = DecodeCharacterReferences(row.title);
+  row = ListSafeEntry(std::move(row));
   if (store_.AppendRowIfNew(row) < 0) {
     log_.AppendRecord(acquire_text::AlreadyListedLine(row.item_id, row.title));
     return;
@@ -148,16 +169,17 @@ void ItemCollector::EnumerateShop(const std::string& address, std::stop_token st
   }
   if (page.body.empty()) log_.AppendRecord(acquire_text::kShopAddressWrong);
   CountResult(PageText(page.body), ShopEnumeration{host, "", 0, 0, 0},
-              acquire_text::kShopHasNoItems);
+              acquire_text::kShopHasNoItems, stop);
 }
 
-void ItemCollector::EnumerateCategory(const std::string& address, std::stop_token stop) {
+void ItemCollector::EnumerateCategory(const std::string& typed, std::stop_token stop) {
+  const std::string address = PlainAddress(typed);
   CategoryAddress category = ClassifyCategoryAddress(address);
   if (category.id.empty()) {
     log_.AppendRecord(acquire_text::kCategoryAddressWrong);
     return;
   }
-  const FetchedPage page = FetchPage(fetcher_, Trim(address), stop);
+  const FetchedPage page = FetchPage(fetcher_, address, stop);
   if (stop.stop_requested()) return;
   if (!page.read) {
     log_.AppendRecord(acquire_text::kCategoryPageNotRead);
@@ -166,11 +188,11 @@ void ItemCollector::EnumerateCategory(const std::string& address, std::stop_toke
   if (page.body.empty()) log_.AppendRecord(acquire_text::kCategoryPageEmpty);
   CountResult(PageText(page.body),
               ShopEnumeration{Trim(HostCut(address)), std::move(category.id), category.kind, 0, 0},
-              acquire_text::kCategoryHasNoItems);
+              acquire_text::kCategoryHasNoItems, stop);
 }
 
 void ItemCollector::CountResult(const std::string& first_page, ShopEnumeration enumeration,
-                                std::string_view no_items_line) {
+                                std::string_view no_items_line, std::stop_token stop) {
   const ResultSummary summary = ReadResultSummary(first_page);
   log_.AppendRecord(acquire_text::MatchingItemsLine(summary.matching_items));
   if (!summary.HasPages()) {
@@ -179,11 +201,16 @@ void ItemCollector::CountResult(const std::string& first_page, ShopEnumeration e
   }
   log_.AppendRecord(acquire_text::PageRangeLine(summary.page_count_text));
   enumeration.page_count = summary.PageCount();
+  if (enumeration.page_count > settings_.most_result_pages) {
+    log_.AppendRecord(
+        acquire_text::PageCountCappedLine(summary.page_count_text, settings_.most_result_pages));
+    enumeration.page_count = settings_.most_result_pages;
+  }
   enumeration.page_cursor = 0;
-  StartReaders(enumeration);
+  StartReaders(enumeration, stop);
 }
 
-void ItemCollector::StartReaders(const ShopEnumeration& enumeration) {
+void ItemCollector::StartReaders(const ShopEnumeration& enumeration, std::stop_token stop) {
   std::vector<std::unique_ptr<Reader>> ended;
   std::lock_guard lock(mutex_);
   // Readers of an earlier press that have ended are joined here, so handles do not pile up.
@@ -193,6 +220,11 @@ void ItemCollector::StartReaders(const ShopEnumeration& enumeration) {
                std::make_move_iterator(readers_.end()));
   readers_.erase(still_running, readers_.end());
 
+  {
+    std::lock_guard walk(walk_mutex_);
+    walk_items_.clear();
+    barren_pages_ = 0;
+  }
   state_.SetShopEnumeration(enumeration);
   pages_read_ = 0;
   page_count_ = std::max(enumeration.page_count, 0);
@@ -200,8 +232,7 @@ void ItemCollector::StartReaders(const ShopEnumeration& enumeration) {
     auto reader = std::make_unique<Reader>();
     Reader* self = reader.get();
     ++running_readers_;
-    reader->thread =
-        std::jthread([this, self, number](std::stop_token stop) { ReadPages(stop, self, number); });
+    reader->thread = std::jthread([this, self, number, stop] { ReadPages(stop, self, number); });
     readers_.push_back(std::move(reader));
   }
 }
@@ -219,13 +250,15 @@ void ItemCollector::ReadPages(std::stop_token stop, Reader* self, int reader_num
     // enumeration.
     log_.AppendRecord(acquire_text::ReadingPageLine(reader_number, claim->page,
                                                     state_.shop_enumeration().page_count));
-    if (page.read) {
-      for (const ItemEntry& row : parser.Parse(PageText(page.body)).rows) AddRow(row);
-    }
+    std::vector<ItemEntry> rows;
+    if (page.read) rows = parser.Parse(PageText(page.body)).rows;
+    for (const ItemEntry& row : rows) AddRow(row);
     ++pages_read_;
     std::lock_guard count_line(count_line_mutex_);
     log_.AppendRecord(page.read ? acquire_text::PageReadLine(reader_number, store_.RowCount())
                                 : acquire_text::PageNotReadLine(reader_number, claim->page));
+    // A page the mode change kept from being fetched says nothing about the result.
+    if (page.read && !address.empty()) NotePageRead(rows);
     if (state_.AllPagesClaimed()) {
       log_.AppendRecord(acquire_text::CollectionDoneLine(store_.RowCount()));
     }
@@ -234,6 +267,19 @@ void ItemCollector::ReadPages(std::stop_token stop, Reader* self, int reader_num
   self->ended = true;
   --running_readers_;
   changed_.notify_all();
+}
+
+void ItemCollector::NotePageRead(const std::vector<ItemEntry>& rows) {
+  std::lock_guard lock(walk_mutex_);
+  bool brought_new = false;
+  for (const ItemEntry& row : rows) brought_new |= walk_items_.insert(row.item_id).second;
+  if (brought_new) {
+    barren_pages_ = 0;
+    return;
+  }
+  if (++barren_pages_ != kBarrenPagesToStop) return;
+  page_count_ = state_.EndPageClaims();
+  log_.AppendRecord(acquire_text::BarrenPagesLine(kBarrenPagesToStop));
 }
 
 }  // namespace pelmora

@@ -43,6 +43,9 @@ inline std::string PageNotReadLine(int reader, int page) {
          " 页无法读取，已跳过！\r\n";
 }
 
+// The item page could not be read, so nothing is known about the item.
+inline constexpr std::string_view kItemPageNotRead = "  宝贝页面读取失败，请检查网络后重试！\r\n";
+
 // The first result page could not be read, so nothing is known about the shop or category.
 inline constexpr std::string_view kShopPageNotRead = "  店铺页面读取失败，请检查网络后重试！\r\n";
 inline constexpr std::string_view kCategoryPageNotRead =
@@ -52,6 +55,18 @@ inline constexpr std::string_view kCategoryPageNotRead =
 inline std::string AlreadyListedLine(std::string_view item_id, std::string_view title) {
   return "  宝贝已在列表中，未重复添加：" + std::string(title) + "（" + std::string(item_id) +
          "）\r\n";
+}
+
+// A page count no shop has: the walk goes no further than `most` pages.
+inline std::string PageCountCappedLine(std::string_view page_count, int most) {
+  return "  页码数 " + std::string(page_count) + " 超出上限，只读取前 " + std::to_string(most) +
+         " 页！\r\n";
+}
+
+// Result pages that bring no item the walk has not seen: the result has run out whatever the
+// page count says.
+inline std::string BarrenPagesLine(int pages) {
+  return "  连续 " + std::to_string(pages) + " 页没有新的宝贝，后面的页码不再读取！\r\n";
 }
 
 inline std::string CollectionDoneLine(int row_count) {

@@ -95,7 +95,7 @@ ParsedPage ShopPageParser::Parse(std::string_view page_text) {
     page.rows.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
       ItemFields fields = FieldsOf(layout.shop_template, items[i]);
-      if (fields.item_id.empty()) continue;
+      if (!IsItemNumber(fields.item_id)) continue;
       std::string page_address = "http://" + item_page_host_ + "/item.htm?id=" + fields.item_id;
       page.rows.push_back(ItemEntry{std::move(fields.title),
                                     i < prices.size() ? Group(prices[i], 1) : std::string(),

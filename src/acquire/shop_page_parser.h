@@ -33,8 +33,9 @@ class ShopPageParser {
   // Rows point at "http://" + item_page_host + "/item.htm?id=" + the item number.
   explicit ShopPageParser(std::string item_page_host);
 
-  // The first layout whose item pattern matches in the item region gives the rows; its prices
-  // pair with the items by position, whether or not an earlier item was skipped.
+  // The first layout whose item pattern matches in the item region gives the rows; a match whose
+  // item number is not digits gives none. Prices pair with the items by position, whether or not
+  // an earlier item was skipped. Titles and prices are as the page writes them.
   ParsedPage Parse(std::string_view page_text);
 
  private:

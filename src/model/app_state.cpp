@@ -49,6 +49,12 @@ bool AppState::AllPagesClaimed() const {
   return enumeration_.page_cursor == enumeration_.page_count;
 }
 
+int AppState::EndPageClaims() {
+  std::lock_guard lock(page_mutex_);
+  enumeration_.page_count = enumeration_.page_cursor;
+  return enumeration_.page_count;
+}
+
 std::string AppState::save_path() const {
   std::lock_guard lock(save_mutex_);
   return save_path_;

@@ -48,6 +48,9 @@ class AppState {
   // Takes the next page number; nothing when every page has been claimed.
   std::optional<PageClaim> ClaimPage();
   bool AllPagesClaimed() const;
+  // Ends the enumeration at the pages claimed so far: the page count becomes their number.
+  // Returns it.
+  int EndPageClaims();
 
   std::string save_path() const;
   SaveTarget save_target() const;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace pelmora {
 
@@ -13,6 +15,13 @@ struct ItemEntry {
 
   friend bool operator==(const ItemEntry&, const ItemEntry&) = default;
 };
+
+// What an item number is: ASCII digits and nothing else. Anything else a page offers in its place
+// names no item.
+inline bool IsItemNumber(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 // The list's columns in display order.
 enum class ItemColumn { kTitle = 0, kPrice = 1, kPageAddress = 2, kItemId = 3 };

@@ -1,8 +1,12 @@
 #include "acquire/item_collector.h"
 
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -79,6 +83,30 @@ struct Collecting {
   std::unique_ptr<ItemCollector> collector;
 };
 
+// A loopback port bound but not listening, for as long as it lives: every connection is refused.
+class RefusingPort {
+ public:
+  RefusingPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~RefusingPort() { ::close(socket_); }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+
+  int port() const { return port_; }
+
+ private:
+  int socket_;
+  int port_ = 0;
+};
+
 bool ById(const ItemEntry& a, const ItemEntry& b) {
   return std::tie(a.item_id, a.title, a.price) < std::tie(b.item_id, b.title, b.price);
 }
@@ -101,7 +129,7 @@ class ItemCollectorTest : public ::testing::Test {
   }
 
   ItemEntry Expected(const CatalogueItem& item) const {
-    return {PageTitle(item), item.price,
+    return {ListedTitle(item), item.price,
             "http://" + sandbox_.ItemPageHost() + "/item.htm?id=" + item.item_id, item.item_id};
   }
 
@@ -367,7 +395,7 @@ TEST_F(ItemCollectorTest, SingleItemPagesInEveryMarkerAndTitleForm) {
       const std::string host = form % 2 == 0 ? sandbox_.ItemPageHost() : sandbox_.TmallPageHost();
       const std::string address = "http://" + host + "/item.htm?id=" + item.item_id;
       collecting.Run(CollectionMode::kSingleItem, address);
-      expected.push_back({PageTitle(item), "", address, item.item_id});
+      expected.push_back({ListedTitle(item), "", address, item.item_id});
     }
   }
   ASSERT_EQ(std::count(seen.begin(), seen.end(), true), 8);
@@ -382,7 +410,7 @@ TEST_F(ItemCollectorTest, SpacesAroundAPastedAddressAreNotSent) {
   Collecting single(Settings());
   single.Run(CollectionMode::kSingleItem, address);
   EXPECT_THAT(single.store.Rows(),
-              ElementsAre(ItemEntry{PageTitle(item), "", address, item.item_id}));
+              ElementsAre(ItemEntry{ListedTitle(item), "", address, item.item_id}));
 
   const std::size_t category = PickCategory(1, false);
   Collecting list(Settings());
@@ -405,6 +433,134 @@ TEST_F(ItemCollectorTest, SingleItemWithoutNumberOrPageIsRefused) {
   EXPECT_THAT(collecting.Messages(),
               ElementsAre(std::string(kItemNotRecognised), std::string(kItemNotRecognised)));
   EXPECT_EQ(collecting.store.RowCount(), 0);
+}
+
+TEST_F(ItemCollectorTest, AnItemPageThatCannotBeReadSaysSoAsTheShopModeDoes) {
+  const RefusingPort refusing;
+  ASSERT_NE(refusing.port(), 0);
+  Collecting collecting(Settings());
+  collecting.Run(CollectionMode::kSingleItem,
+                 "http://127.0.0.1:" + std::to_string(refusing.port()) + "/item.htm?id=5");
+  SandboxFaults failing;
+  failing.first_failures = 3;
+  failing.first_failure_status = 502;
+  sandbox_.SetFaults(failing);
+  const CatalogueItem& item = sandbox_.GetCatalogue().Shops()[0].items[0];
+  collecting.Run(CollectionMode::kSingleItem,
+                 "http://" + sandbox_.ItemPageHost() + "/item.htm?id=" + item.item_id);
+  EXPECT_THAT(collecting.Messages(), ElementsAre("  宝贝页面读取失败，请检查网络后重试！\r\n",
+                                                 "  宝贝页面读取失败，请检查网络后重试！\r\n"));
+  EXPECT_EQ(collecting.store.RowCount(), 0);
+}
+
+TEST_F(ItemCollectorTest, SecureAddressesAreReadInEveryModeAsTheShopModeReadsThem) {
+  const CatalogueItem& item = sandbox_.GetCatalogue().Shops()[1].items[2];
+  const std::string address = "HTTPS://" + sandbox_.ItemPageHost() + "/item.htm?id=" + item.item_id;
+  Collecting single(Settings());
+  single.Run(CollectionMode::kSingleItem, address);
+  EXPECT_THAT(single.store.Rows(),
+              ElementsAre(ItemEntry{ListedTitle(item), "", address, item.item_id}));
+  EXPECT_THAT(single.Messages(), IsEmpty());
+
+  const std::size_t category = PickCategory(1, false);
+  const std::string category_id =
+      sandbox_.GetCatalogue().Shops()[1].categories[category].category_id;
+  for (const std::string& form :
+       {"search.htm?search=y&scid=" + category_id + "&x=1", "category-" + category_id + ".htm",
+        "category-" + category_id + ".htm?searcy_type=item&scid=" + category_id + "&x=1"}) {
+    SCOPED_TRACE(form);
+    Collecting list(Settings());
+    list.Run(CollectionMode::kList, "https://" + sandbox_.ShopHost(1) + "/" + form);
+    EXPECT_EQ(Sorted(list.store.Rows()), ExpectedRows(1, category));
+  }
+
+  Collecting shop(Settings());
+  shop.Run(CollectionMode::kShop, "https://" + sandbox_.ShopHost(2) + "/");
+  EXPECT_EQ(Sorted(shop.store.Rows()), ExpectedRows(2, Catalogue::kWholeShop));
+}
+
+TEST_F(ItemCollectorTest, HostileTitlesEnterTheListDecodedAndSafeForTheListFile) {
+  SandboxFaults faults;
+  faults.hostile_titles = true;
+  sandbox_.SetFaults(faults);
+  // kHostileTitleHtml as the list holds it: separators full-width, breaks and control bytes
+  // spaces, references decoded (the "||" they make full-width too).
+  const std::string suffix = " 甲｜｜乙  丙 丁 戊 ｜｜  <己>";
+  const Catalogue& catalogue = sandbox_.GetCatalogue();
+  for (std::size_t shop = 0; shop < 4; ++shop) {
+    SCOPED_TRACE(catalogue.Shops()[shop].name);
+    Collecting collecting(Settings());
+    collecting.Run(CollectionMode::kShop, ShopAddress(shop));
+    std::vector<ItemEntry> expected = ExpectedRows(shop, Catalogue::kWholeShop);
+    for (ItemEntry& row : expected) row.title += suffix;
+    EXPECT_EQ(Sorted(collecting.store.Rows()), Sorted(expected));
+  }
+  const CatalogueItem& item = catalogue.Shops()[0].items[5];
+  const std::string address = "http://" + sandbox_.ItemPageHost() + "/item.htm?id=" + item.item_id;
+  Collecting single(Settings());
+  single.Run(CollectionMode::kSingleItem, address);
+  EXPECT_THAT(single.store.Rows(),
+              ElementsAre(ItemEntry{ListedTitle(item) + suffix, "", address, item.item_id}));
+}
+
+TEST_F(ItemCollectorTest, AShopClaimingEndlessPagesStopsWhenPagesBringNothingNew) {
+  SandboxFaults faults;
+  faults.claimed_pages = 2147483647;
+  sandbox_.SetFaults(faults);
+  const std::size_t shop = 2;
+  const std::size_t pages = sandbox_.GetCatalogue().PageCount(shop, Catalogue::kWholeShop);
+  Collecting collecting(Settings());
+  collecting.Run(CollectionMode::kShop, ShopAddress(shop));
+
+  const std::vector<ItemEntry> expected = ExpectedRows(shop, Catalogue::kWholeShop);
+  EXPECT_EQ(Sorted(collecting.store.Rows()), expected);
+  const std::vector<std::string> lines = collecting.Messages();
+  EXPECT_EQ(lines[1], PageRangeLine("2147483647"));
+  EXPECT_EQ(lines[2], "  页码数 2147483647 超出上限，只读取前 10000 页！\r\n");
+  EXPECT_EQ(collecting.CountMessages("  连续 5 页没有新的宝贝，后面的页码不再读取！\r\n"), 1);
+  EXPECT_EQ(lines.back(), CollectionDoneLine(static_cast<int>(expected.size())));
+  // The five empty pages in a row that ended the walk, empty pages that came back before the last
+  // full one, and those on their way when it ended: a few pages, not two thousand million.
+  const std::size_t asked = PagesRequested(shop, "pageNum=").size();
+  EXPECT_GE(asked, pages + 5);
+  EXPECT_LE(asked, pages + 5 + 2 * ItemCollector::kReaderCount);
+  EXPECT_EQ(collecting.collector->Progress().page_count, static_cast<int>(asked));
+}
+
+TEST_F(ItemCollectorTest, AStopEndsTheWalkKeepsWhatWasFoundAndLaterPressesWork) {
+  SandboxFaults faults;
+  faults.latency_ms = 20;
+  sandbox_.SetFaults(faults);
+  Collecting collecting(Settings());
+  collecting.state.SetCollectionMode(CollectionMode::kShop);
+  collecting.collector->AddToList(ShopAddress(4));
+  while (collecting.store.RowCount() == 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  collecting.collector->Stop();
+  collecting.collector->WaitUntilIdle();
+  const int found = collecting.store.RowCount();
+  EXPECT_GT(found, 0);
+  EXPECT_LT(found, static_cast<int>(sandbox_.GetCatalogue().Shops()[4].items.size()));
+
+  sandbox_.SetFaults({});
+  collecting.Run(CollectionMode::kShop, ShopAddress(2));
+  EXPECT_EQ(collecting.store.RowCount(),
+            found + static_cast<int>(sandbox_.GetCatalogue().Shops()[2].items.size()));
+}
+
+TEST_F(ItemCollectorTest, AStopDropsThePressesNotBegun) {
+  SandboxFaults faults;
+  faults.latency_ms = 200;
+  sandbox_.SetFaults(faults);
+  Collecting collecting(Settings());
+  collecting.state.SetCollectionMode(CollectionMode::kShop);
+  for (const std::size_t shop : {0, 1, 2}) collecting.collector->AddToList(ShopAddress(shop));
+  collecting.collector->Stop();
+  collecting.collector->WaitUntilIdle();
+  EXPECT_EQ(collecting.store.RowCount(), 0);
+  for (const RecordedRequest& request : sandbox_.Requests()) {
+    EXPECT_EQ(request.host, sandbox_.ShopHost(0)) << "only the first press may have begun";
+  }
 }
 
 TEST_F(ItemCollectorTest, BlankAddressOrNoModeDoesNothingAtAll) {
@@ -700,6 +856,19 @@ TEST(ItemCollectorFailingPagesTest, APageThatStillFailsSaysSoAndTheRestIsRead) {
   EXPECT_EQ(read, 2);
   EXPECT_EQ(collecting.Messages().back(), "  宝贝下载完成 【共提取了：  1  个宝贝】\r\n");
   EXPECT_EQ(collecting.collector->Progress().pages_read, 4);
+}
+
+TEST(ItemCollectorEndlessShopTest, NoWalkGoesPastTheMostResultPages) {
+  HeldShop endless(2147483647);
+  endless.Release();
+  CollectorSettings settings{"item.example", "tmall.example", 20};
+  settings.most_result_pages = 30;
+  Collecting collecting(settings);
+  collecting.Run(CollectionMode::kShop, endless.Address());
+  EXPECT_EQ(endless.PagesAsked().size(), 30u);
+  EXPECT_EQ(collecting.store.RowCount(), 30);
+  EXPECT_THAT(collecting.Messages(),
+              Contains("  页码数 2147483647 超出上限，只读取前 30 页！\r\n"));
 }
 
 TEST(ItemCollectorSecondPressTest, PagesOfTheFirstPressReportThePageCountOfTheMoment) {

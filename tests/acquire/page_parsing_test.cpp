@@ -89,6 +89,18 @@ TEST(ShopPageParserTest, NewTmallLayoutCutsAtTheFirstAmpersand) {
   EXPECT_EQ(page.rows[1], (ItemEntry{"猫三", "7.00", Address("125"), "125"}));
 }
 
+TEST(ShopPageParserTest, AnItemNumberThatIsNotDigitsNamesNoItem) {
+  ShopPageParser parser{std::string(kHost)};
+  const ParsedPage page = parser.Parse(ResultPage(
+      "<a class=\"item-name\" href=\"http://x/item.htm?id=51||x\" target=\"_blank\">一</a>"
+      "<span class=\"c-price\">1.00</span>\n"
+      "<a class=\"item-name\" href=\"http://x/item.htm?id= 52\" target=\"_blank\">二</a>"
+      "<span class=\"c-price\">2.00</span>\n"
+      "<a class=\"item-name\" href=\"http://x/item.htm?id=53\" target=\"_blank\">三</a>"
+      "<span class=\"c-price\">3.00</span>"));
+  EXPECT_EQ(page.rows, (std::vector<ItemEntry>{{"三", "3.00", Address("53"), "53"}}));
+}
+
 TEST(ShopPageParserTest, LayoutsAreTriedInTableOrder) {
   ShopPageParser parser{std::string(kHost)};
   // Both a "旺铺" and a "店铺街" link: the earlier layout wins, the other link is not read.

@@ -72,8 +72,8 @@ TEST_F(CollectCommandTest, CallsAccumulateInTheListFile) {
   ASSERT_EQ(rows.size(), shop.items.size() + 2);
   EXPECT_TRUE(std::equal(after_shop.begin(), after_shop.end(), rows.begin()));
   EXPECT_EQ(rows[rows.size() - 2],
-            (ItemEntry{PageTitle(one), "", item_base + one.item_id, one.item_id}));
-  EXPECT_EQ(rows.back(), (ItemEntry{PageTitle(two), "", item_base + two.item_id, two.item_id}));
+            (ItemEntry{ListedTitle(one), "", item_base + one.item_id, one.item_id}));
+  EXPECT_EQ(rows.back(), (ItemEntry{ListedTitle(two), "", item_base + two.item_id, two.item_id}));
 }
 
 TEST_F(CollectCommandTest, AShopWhosePagesFailOnceIsReadWhole) {
@@ -104,7 +104,7 @@ TEST_F(CollectCommandTest, CollectingAShopTwiceListsEachItemOnce) {
   ASSERT_EQ(second.exit_code, 0) << second.err;
   EXPECT_THAT(second.out, HasSubstr("0 items added, " + count + " in "));
   EXPECT_THAT(second.err, HasSubstr("  宝贝下载完成 【共提取了：  " + count + "  个宝贝】\r\n"));
-  EXPECT_THAT(second.err, HasSubstr("  宝贝已在列表中，未重复添加：" + PageTitle(shop.items[0]) +
+  EXPECT_THAT(second.err, HasSubstr("  宝贝已在列表中，未重复添加：" + ListedTitle(shop.items[0]) +
                                     "（" + shop.items[0].item_id + "）\r\n"));
   EXPECT_EQ(ListRows(), after_first);
 }

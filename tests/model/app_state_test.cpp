@@ -35,6 +35,19 @@ TEST(AppState, FiveReadersClaimEveryPageExactlyOnce) {
   EXPECT_TRUE(state.AllPagesClaimed());
 }
 
+TEST(AppState, EndingTheClaimsLeavesNoPageToClaim) {
+  AppState state;
+  state.SetCollectionMode(CollectionMode::kShop);
+  state.SetShopEnumeration({"shop.example", "", 0, 2147483647, 0});
+  ASSERT_TRUE(state.ClaimPage());
+  ASSERT_TRUE(state.ClaimPage());
+  EXPECT_FALSE(state.AllPagesClaimed());
+  EXPECT_EQ(state.EndPageClaims(), 2);
+  EXPECT_TRUE(state.AllPagesClaimed());
+  EXPECT_FALSE(state.ClaimPage());
+  EXPECT_EQ(state.shop_enumeration().page_count, 2);
+}
+
 TEST(AppState, ModeTextsAndSavePath) {
   EXPECT_EQ(CollectionModeText(CollectionMode::kNone), "");
   EXPECT_EQ(CollectionModeText(CollectionMode::kSingleItem), "单品");
