@@ -31,10 +31,11 @@ std::string FailureListCsv(const std::vector<ItemFailure>& failures) {
 }
 
 std::string FailureCountLines(const std::vector<ItemFailure>& failures) {
-  constexpr std::array<std::pair<FailureKind, const char*>, 4> kKinds = {{
+  constexpr std::array<std::pair<FailureKind, const char*>, 5> kKinds = {{
       {FailureKind::kErrorAnswer, cli_text::kFailedWithErrorAnswer},
       {FailureKind::kTransport, cli_text::kFailedInTransport},
       {FailureKind::kEmptyTitle, cli_text::kFailedWithoutTitle},
+      {FailureKind::kPictureNotStored, cli_text::kFailedPictureNotStored},
       {FailureKind::kStopped, cli_text::kFailedByStop},
   }};
   std::string lines;

@@ -49,6 +49,7 @@ inline constexpr const char* kFailedWithErrorAnswer =
 inline constexpr const char* kFailedInTransport =
     " failed: the item request got no whole answer (time-out, connection, HTTP status)\n";
 inline constexpr const char* kFailedWithoutTitle = " failed: the answer held no item title\n";
+inline constexpr const char* kFailedPictureNotStored = " failed: a picture could not be stored\n";
 inline constexpr const char* kFailedByStop =
     " failed: the job was stopped before the item was done\n";
 inline constexpr const char* kNothingCopied =

@@ -17,8 +17,8 @@ constexpr std::array<PictureKind, 10> kDescriptionKinds = {
     PictureKind::kBmp,         PictureKind::kTiff,   PictureKind::kIco,    PictureKind::kUnknown,
     PictureKind::kPlaceholder, PictureKind::kMissing};
 
-constexpr std::array<const char*, 10> kExtensions = {"jpg", "png", "gif", "gif", "bmp",
-                                                     "tif", "ico", "dat", "gif", "jpg"};
+constexpr std::array<const char*, 11> kExtensions = {"jpg", "png", "gif", "gif", "bmp", "tif",
+                                                     "ico", "dat", "gif", "jpg", "jpg"};
 
 constexpr std::array<const char*, 6> kColours = {"深蓝色", "酒红色", "米白色",
                                                  "黑色",   "浅灰色", "军绿色"};
@@ -214,6 +214,63 @@ Bytes ItemAnswer(std::uint64_t seed, const CatalogueItem& item, std::string_view
                                Element("item", body) + "</item_get_response><!--top" +
                                std::to_string(random() % 100000) + "-->";
   return shape.declared_gbk ? Utf8ToGbk(document) : document;
+}
+
+Bytes HostileContentAnswer(std::string_view item_id, std::string_view picture_base) {
+  const std::string base(picture_base);
+  const std::string id(item_id);
+  const auto picture = [&](std::string_view kind, std::string_view role) {
+    return base + "/pic/" + std::string(kind) + "/" + id + "_" + std::string(role) + ".jpg";
+  };
+  // As a seller writes a picture into a description, an attribute after the address.
+  const auto img = [&](std::string_view kind, std::string_view role) {
+    return "<img src=\"" + picture(kind, role) + "\" align=\"absmiddle\"/>";
+  };
+  const auto main_pictures = [&](std::initializer_list<std::string_view> kinds) {
+    std::string images;
+    int n = 0;
+    for (const std::string_view kind : kinds) {
+      images += Element("item_img", TextElement("url", picture(kind, "m" + std::to_string(++n))));
+    }
+    return Element("item_imgs", images);
+  };
+  std::string title;
+  std::string desc;
+  std::string wireless;
+  std::string more;
+  std::string images = main_pictures({"jpeg"});
+  if (item_id == "5") {
+    title = "本地文件引用";
+    desc =
+        "<p><img src=\"file:///etc/passwd\" align=\"absmiddle\"/></p><table><tr><td "
+        "background=\"file:///etc/passwd\">x</td></tr></table><p>" +
+        img("jpeg", "d1") + "</p>";
+    wireless = "<wapDesc><img>/etc/passwd</img><img>file:///etc/passwd</img><img>" +
+               picture("png", "w1") + "</img></wapDesc>";
+  } else if (item_id == "6") {
+    title = "网页冒充图片";
+    desc = "<p>" + img("page", "d1") + "</p><p>" + img("jpeg", "d2") + "</p>";
+    images = main_pictures({"page", "jpeg"});
+  } else if (item_id == "7") {
+    for (int i = 0; i < 100; ++i) title += "长";
+    desc = "<p>" + img("jpeg", "d1") + img("png", "d2") + "</p>";
+  } else if (item_id == "8") {
+    constexpr char kZero = '\0';
+    title = std::string("零") + kZero + "字节";
+    desc = std::string("<p>描述") + kZero + "</p>";
+    more = TextElement("outer_id", std::string("PM") + kZero + "-8") +
+           TextElement("props", std::string("20000:") + kZero + "3275069");
+  } else if (item_id == "9") {
+    desc = "<p>" + img("jpeg", "d1") + "</p>";
+    images = main_pictures({"jpeg", "png"});
+  } else {
+    return {};
+  }
+  std::string body = TextElement("desc", desc) + images + more + TextElement("num_iid", id) +
+                     TextElement("price", "10.00") + TextElement("wireless_desc", wireless);
+  if (!title.empty()) body += TextElement("title", title);
+  return "<?xml version=\"1.0\" encoding=\"utf-8\" ?><item_get_response>" + Element("item", body) +
+         "</item_get_response>";
 }
 
 Bytes ErrorAnswer(int code, std::string_view msg, std::string_view sub_code,

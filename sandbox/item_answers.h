@@ -29,6 +29,10 @@ ItemDetailShape DetailShape(std::uint64_t seed, const CatalogueItem& item);
 Bytes ItemAnswer(std::uint64_t seed, const CatalogueItem& item, std::string_view picture_base,
                  std::string_view title_suffix = {});
 
+// The answers of the item numbers 5 to 9 (kHostileLocalFilesItem and the rest, sandbox.h), their
+// pictures below `picture_base`; empty for any other number.
+Bytes HostileContentAnswer(std::string_view item_id, std::string_view picture_base);
+
 // An error_response as the platform writes one, declared UTF-8.
 Bytes ErrorAnswer(int code, std::string_view msg, std::string_view sub_code,
                   std::string_view sub_msg);

@@ -228,8 +228,9 @@ Bytes Ico(Rgb rgb) {
   return out + png;
 }
 
-constexpr std::array<std::string_view, 10> kKindNames = {
-    "jpeg", "png", "gif89a", "gif87a", "bmp", "tiff", "ico", "unknown", "placeholder", "missing"};
+constexpr std::array<std::string_view, 11> kKindNames = {
+    "jpeg", "png",     "gif89a",      "gif87a",  "bmp", "tiff",
+    "ico",  "unknown", "placeholder", "missing", "page"};
 
 }  // namespace
 
@@ -281,6 +282,9 @@ Bytes MakePicture(PictureKind kind, std::uint32_t colour) {
     }
     case PictureKind::kPlaceholder:
       return PlaceholderGif();
+    case PictureKind::kWebPage:
+      return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>安全验证</title></head>"
+             "<body><p>请登录后继续访问</p></body></html>";
     case PictureKind::kMissing:
       break;
   }

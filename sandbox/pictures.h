@@ -9,7 +9,8 @@ namespace pelmora {
 
 // The picture kinds the sandbox serves: one per signature the picture namer recognises that a
 // listing is likely to hold, bytes that match no signature, the 1 x 1 placeholder the picture
-// space answers for a missing picture, and an HTML error page.
+// space answers for a missing picture, an HTML error page (404), and an HTML page answered with
+// 200 and no "404" in it, as a login or an anti-robot check answers in a picture's place.
 enum class PictureKind {
   kJpeg,
   kPng,
@@ -20,7 +21,8 @@ enum class PictureKind {
   kIco,
   kUnknown,
   kPlaceholder,
-  kMissing
+  kMissing,
+  kWebPage
 };
 
 // The kind named by an address segment ("jpeg", "png", "gif89a", ...); false if none.

@@ -322,6 +322,7 @@ struct Sandbox::State {
     if (item_id == kHostileUnclosedCdataItem) return UnclosedCdataAnswer();
     if (item_id == kHostileNoiseItem) return NoiseBytes(4096, options.seed);
     if (item_id == kHostileHugeItem) return HugeAnswer();
+    if (Bytes hostile = HostileContentAnswer(item_id, Base(0)); !hostile.empty()) return hostile;
     const CatalogueItem* item = catalogue.FindItem(item_id);
     if (item == nullptr) {
       return ErrorAnswer(15, "Remote service error", "isv.item-get-service-error:ITEM_NOT_FOUND",
@@ -418,8 +419,8 @@ struct Sandbox::State {
       kind =
           Draw(request, "picture-kind:") < 0.5 ? PictureKind::kPlaceholder : PictureKind::kMissing;
     }
-    if (kind == PictureKind::kMissing) {
-      response.status = 404;
+    if (kind == PictureKind::kMissing || kind == PictureKind::kWebPage) {
+      response.status = kind == PictureKind::kMissing ? 404 : 200;
       response.set_content(MakePicture(kind, 0), "text/html");
       return;
     }

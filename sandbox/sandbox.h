@@ -78,6 +78,14 @@ inline constexpr std::string_view kHostileBrokenXmlItem = "1";
 inline constexpr std::string_view kHostileUnclosedCdataItem = "2";
 inline constexpr std::string_view kHostileNoiseItem = "3";
 inline constexpr std::string_view kHostileHugeItem = "4";
+// Answers whose content is hostile to the package: local file references in both descriptions;
+// HTML pages (200, no "404") in place of a description and a main picture; a title of 300 bytes,
+// longer than a folder name may be; zero bytes in the fields; no title, but pictures.
+inline constexpr std::string_view kHostileLocalFilesItem = "5";
+inline constexpr std::string_view kHostileWebPagePicturesItem = "6";
+inline constexpr std::string_view kHostileLongTitleItem = "7";
+inline constexpr std::string_view kHostileZeroBytesItem = "8";
+inline constexpr std::string_view kHostileUntitledItem = "9";
 
 // The cookie check on the main listener: the first sets kSandboxCookie and redirects to the
 // second, which answers 200 "cookie kept" when the cookie comes back and 403 otherwise.

@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/write_failure_text.h"
+#include "listio/save_path_check.h"
 #include "package/item_record.h"
 #include "package/job_options_check.h"
 #include "package/messages.h"
@@ -57,9 +59,14 @@ bool GenerationJob::StartJob() {
     if (callbacks_.on_message) callbacks_.on_message(std::string(*refusal));
     return false;
   }
+  const SavePathCheck place = CheckSavePath(save_path);
+  if (!place.ok()) {
+    if (callbacks_.on_message) callbacks_.on_message(place.refusal);
+    return false;
+  }
   // Every item's main pictures go into the picture folder, so a job without one would write a
   // package naming pictures that are not there.
-  const SaveTarget target = app_state_.save_target();
+  const SaveTarget target = place.target;
   const std::filesystem::path picture_folder = target.picture_folder();
   std::error_code error;
   const bool picture_folder_created = std::filesystem::create_directory(picture_folder, error);
@@ -92,11 +99,12 @@ bool GenerationJob::StartJob() {
     failures_ = 0;
     done_ = 0;
     written_ = false;
+    package_error_.clear();
     write_on_stop_ = false;
     rows_.clear();
     failed_items_.clear();
     finished_rows_.assign(static_cast<std::size_t>(total), false);
-    save_path_ = save_path;
+    save_path_ = place.package_file;
     save_target_ = target;
     picture_folder_created_ = picture_folder_created;
     stop_source_ = std::stop_source();
@@ -153,7 +161,12 @@ bool GenerationJob::running() const {
 
 JobTotals GenerationJob::Totals() const {
   std::lock_guard lock(mutex_);
-  return {total_, successes_, failures_, written_};
+  return {total_, successes_, failures_, written_, package_error_};
+}
+
+std::string GenerationJob::PackageFile() const {
+  std::lock_guard lock(mutex_);
+  return save_path_;
 }
 
 std::vector<ItemFailure> GenerationJob::FailedItems() const {
@@ -194,17 +207,26 @@ void GenerationJob::RunWorker(int worker_number, std::stop_token stop) {
     if (!PassPauseGate(stop)) break;
     ItemRecord record = BuildItemRecord(progress, entry.item_id, document, settings_, log_);
     if (!PassPauseGate(stop)) break;
-    downloader_.DownloadPictures(progress, record, document, target, stop);
+    // An item without a title fails whatever its pictures, so none is fetched to lie unnamed.
+    std::optional<UnstoredPicture> unstored;
+    if (!record.title.empty()) {
+      unstored = downloader_.DownloadPictures(progress, record, document, target, stop);
+    }
     if (stop.stop_requested()) break;
 
     bool added = false;
     JobProgress now;
     {
       const PackageFormat format = settings_.package_format();
-      const std::string package_row =
-          record.title.empty() ? "" : FormatRow(record, format, services_.tmall_page_host);
+      const std::string package_row = record.title.empty() || unstored
+                                          ? ""
+                                          : FormatRow(record, format, services_.tmall_page_host);
       std::optional<ItemFailure> failure;
-      if (package_row.empty()) failure = DiagnoseFailure(row, entry, answer, document);
+      if (unstored) {
+        failure = PictureNotStoredFailure(row, entry, WriteFailureText(unstored->write));
+      } else if (package_row.empty()) {
+        failure = DiagnoseFailure(row, entry, answer, document);
+      }
       std::lock_guard lock(mutex_);
       if (phase_ != Phase::kRunning) break;
       if (failure) {
@@ -321,11 +343,14 @@ void GenerationJob::WriteAndConclude() {
     store_.DeleteSelectedRows();
   } else if (totals.successes > 0) {
     // The rows stay in the list, so the user loses nothing to a file that is not there.
-    log_.AppendRecord(std::string(package_text::kPackageWriteFailed) + written.reason + "\r\n");
+    totals.package_error = WriteFailureText(written);
+    log_.AppendRecord(std::string(package_text::kPackageWriteFailed) + totals.package_error +
+                      "\r\n");
   }
   {
     std::lock_guard lock(mutex_);
     written_ = totals.written;
+    package_error_ = totals.package_error;
   }
   if (callbacks_.on_completion) callbacks_.on_completion(totals);
   SetRunning(false);

@@ -27,6 +27,8 @@ struct JobTotals {
   int successes = 0;
   int failures = 0;
   bool written = false;  // the package file was written
+  // A package that was to be written and could not be: why, as users read it ("磁盘空间不足").
+  std::string package_error{};
   friend bool operator==(const JobTotals&, const JobTotals&) = default;
 };
 
@@ -73,9 +75,10 @@ class GenerationJob {
   GenerationJob(const GenerationJob&) = delete;
   GenerationJob& operator=(const GenerationJob&) = delete;
 
-  // Checks the list, the save path and the options, creates the picture folder, removes rows
-  // without an item number and every row whose item an earlier row holds, and starts the five
-  // workers. False when nothing started; a refusal is a message and changes nothing.
+  // Checks the list, the save path (CheckSavePath: the package goes where it says) and the
+  // options, creates the picture folder, removes rows without an item number and every row whose
+  // item an earlier row holds, and starts the five workers. False when nothing started; a refusal
+  // is a message and changes nothing.
   bool StartJob();
   // Holds or releases every worker; returns true when the job is now paused.
   bool TogglePause();
@@ -89,6 +92,9 @@ class GenerationJob {
   std::string_view PauseCaption() const;
   // The counters of the running or the last job.
   JobTotals Totals() const;
+  // Where the running or the last job writes its package: the save path as CheckSavePath read
+  // it, links followed.
+  std::string PackageFile() const;
   // The failed items of the running or the last job, in row order. When a job ends with its
   // totals, the rows it did not finish join as stopped, so there are as many as its failures.
   std::vector<ItemFailure> FailedItems() const;
@@ -128,6 +134,7 @@ class GenerationJob {
   int failures_ = 0;
   int done_ = 0;
   bool written_ = false;
+  std::string package_error_;
   bool write_on_stop_ = false;
   std::string rows_;
   std::vector<ItemFailure> failed_items_;

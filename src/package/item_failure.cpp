@@ -27,6 +27,16 @@ ItemFailure DiagnoseFailure(int row, const ItemEntry& entry, const FetchResult& 
   return failure;
 }
 
+ItemFailure PictureNotStoredFailure(int row, const ItemEntry& entry, std::string reason) {
+  ItemFailure failure;
+  failure.row = row;
+  failure.title = entry.title;
+  failure.item_id = entry.item_id;
+  failure.kind = FailureKind::kPictureNotStored;
+  failure.message = std::move(reason);
+  return failure;
+}
+
 std::string FailureCauseText(const ItemFailure& failure) {
   switch (failure.kind) {
     case FailureKind::kErrorAnswer:
@@ -39,6 +49,8 @@ std::string FailureCauseText(const ItemFailure& failure) {
                   : std::string(FetchCauseText(failure.fetch_cause)));
     case FailureKind::kEmptyTitle:
       return package_text::kCauseEmptyTitle;
+    case FailureKind::kPictureNotStored:
+      return std::string(package_text::kCausePictureNotStored) + failure.message;
     case FailureKind::kStopped:
       break;
   }

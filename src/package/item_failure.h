@@ -14,6 +14,7 @@ enum class FailureKind {
   kTransport,    // the last request did not bring an answer whole, or one with a failing status
   kEmptyTitle,   // an answer came, but it held no title (broken, empty, of another shape)
   kStopped,      // the job was stopped before the item was done
+  kPictureNotStored,  // a picture was downloaded but could not be written
 };
 
 // One failed item as the front ends list it.
@@ -22,7 +23,7 @@ struct ItemFailure {
   std::string title;
   std::string item_id;
   FailureKind kind = FailureKind::kEmptyTitle;
-  std::string message;                       // kErrorAnswer: the answer's own message
+  std::string message;  // kErrorAnswer: the answer's own message; kPictureNotStored: why
   FetchCause fetch_cause = FetchCause::kOk;  // kTransport
   int status = 0;                            // kTransport: the answer's HTTP status, 0 for none
   friend bool operator==(const ItemFailure&, const ItemFailure&) = default;
@@ -32,6 +33,10 @@ struct ItemFailure {
 // (its status and cause) and `document` holds that answer's body.
 ItemFailure DiagnoseFailure(int row, const ItemEntry& entry, const FetchResult& answer,
                             const XmlDocument& document);
+
+// The item of list row `row` downloaded a picture that could not be written, for `reason` (as
+// users read it).
+ItemFailure PictureNotStoredFailure(int row, const ItemEntry& entry, std::string reason);
 
 // The cause as users read it: "接口返回错误：" and the service's message, and so on.
 std::string FailureCauseText(const ItemFailure& failure);

@@ -1,5 +1,6 @@
 #include "package/item_record.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -156,12 +157,56 @@ std::string BuildSkus(const ItemReader& reader, const SettingsControls& controls
   return skus + ";";
 }
 
+bool IsAsciiWordCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The listing tool takes a local reference for a picture on the user's disk, so none may come
+// from the answer: every "file:" address goes, up to the quote, space or bracket that ends it
+// ("profile:" is a word, not an address). The pictures the job stores are referenced locally
+// after this.
+std::string WithoutFileAddresses(std::string text) {
+  constexpr std::string_view kScheme = "file:";
+  constexpr std::string_view kEnds = "\"' \t\r\n<>";
+  std::size_t at = 0;
+  while ((at = FindIgnoreCase(text, kScheme, at)) != std::string::npos) {
+    if (at > 0 && IsAsciiWordCharacter(text[at - 1])) {
+      at += kScheme.size();
+      continue;
+    }
+    const std::size_t end = std::min(text.find_first_of(kEnds, at), text.size());
+    text.erase(at, end - at);
+  }
+  return text;
+}
+
+// The mobile description names its pictures in <img> elements, its local references bare paths:
+// an element that holds no web address is emptied.
+std::string WithoutLocalPictures(std::string text) {
+  constexpr std::string_view kOpen = "<img>";
+  constexpr std::string_view kClose = "</img>";
+  std::size_t at = 0;
+  while ((at = FindIgnoreCase(text, kOpen, at)) != std::string::npos) {
+    const std::size_t content = at + kOpen.size();
+    const std::size_t close = FindIgnoreCase(text, kClose, content);
+    if (close == std::string::npos) break;
+    const std::string_view address = std::string_view(text).substr(content, close - content);
+    const std::string scheme = ToLowerAscii(Trim(address).substr(0, 8));
+    if (!scheme.starts_with("http://") && !scheme.starts_with("https://")) {
+      text.erase(content, close - content);
+    }
+    at = content;
+  }
+  return WithoutFileAddresses(std::move(text));
+}
+
 std::string CleanDescription(const std::string& desc) {
-  return ReplaceEach(ReplaceEach(desc, kDescriptionCommonSteps), kDescriptionFinalSteps);
+  return WithoutFileAddresses(
+      ReplaceEach(ReplaceEach(desc, kDescriptionCommonSteps), kDescriptionFinalSteps));
 }
 
 std::string CleanMobileDescription(const std::string& wireless_desc) {
-  return ReplaceEach(wireless_desc, kDescriptionCommonSteps);
+  return WithoutLocalPictures(ReplaceEach(wireless_desc, kDescriptionCommonSteps));
 }
 
 std::string ApplyReplacements(std::string text, const std::array<Replacement, 3>& replacements) {

@@ -81,6 +81,13 @@ inline std::string DescriptionRetryDeleted(const ItemProgress& progress, int k, 
          " 个宝贝 描述图片 字节集为0 重新下载失败===已经删除图片 " + OfCount(k, count) + "\r\n";
 }
 
+// A picture was downloaded but could not be stored: the item fails.
+inline std::string PictureNotStoredLine(const ItemProgress& progress, const std::string& reason,
+                                        const std::string& path) {
+  return DescriptionPrefix(progress, "  第:") + " 个宝贝 图片保存失败：" + reason + "（" + path +
+         "）\r\n";
+}
+
 // The main ("宝贝主图") and property ("销售属性图片") picture lines name their kind.
 inline constexpr const char* kMainPictures = "宝贝主图";
 inline constexpr const char* kPropertyPictures = "销售属性图片";
@@ -137,6 +144,7 @@ inline constexpr const char* kCauseErrorAnswer = "接口返回错误：";
 inline constexpr const char* kCauseTransport = "网络请求失败：";
 inline constexpr const char* kCauseEmptyTitle = "答复中没有宝贝名称";
 inline constexpr const char* kCauseStopped = "任务已中止，宝贝未完成";
+inline constexpr const char* kCausePictureNotStored = "图片保存失败：";
 
 // The operation-record lines of the job; n is the worker, r its row, counters in decimal.
 inline std::string CleanUpLine(int row_count) {

@@ -70,21 +70,29 @@ bool NeedsQuotes(std::string_view value) {
          value.find(kQuotePlaceholder) != std::string_view::npos;
 }
 
+// A zero byte in a value (an answer may hold one) would end the text for many a CSV reader.
+std::string WithoutZeroBytes(std::string_view value) {
+  std::string kept(value);
+  std::erase(kept, '\0');
+  return kept;
+}
+
 class RowBuilder {
  public:
-  RowBuilder& Bare(std::string_view value) {
+  RowBuilder& Bare(std::string_view given) {
     Separate();
-    row_ += NeedsQuotes(value) ? Quoted(value) : std::string(value);
+    const std::string value = WithoutZeroBytes(given);
+    row_ += NeedsQuotes(value) ? Quoted(value) : value;
     return *this;
   }
   RowBuilder& Quote(std::string_view value) {
     Separate();
-    row_ += Quoted(value);
+    row_ += Quoted(WithoutZeroBytes(value));
     return *this;
   }
   RowBuilder& QuoteDescription(std::string_view value) {
     Separate();
-    row_ += QuotedDescription(value);
+    row_ += QuotedDescription(WithoutZeroBytes(value));
     return *this;
   }
   std::string Finish() { return std::move(row_) + "\r\n"; }

@@ -18,8 +18,8 @@ std::string PackageHeader(PackageFormat format);
 
 // One package row with placeholders, ending with CR LF. The 4.x item link points at
 // `tmall_page_host`. Whatever the values hold, the written row reads back as one CSV record:
-// raw quotes in quoted columns are doubled, and a bare column whose value would split the row
-// is quoted.
+// raw quotes in quoted columns are doubled, a bare column whose value would split the row is
+// quoted, and zero bytes are left out.
 std::string FormatRow(const ItemRecord& record, PackageFormat format,
                       std::string_view tmall_page_host);
 

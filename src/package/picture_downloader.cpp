@@ -8,8 +8,10 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "base/file_writer.h"
+#include "base/write_failure_text.h"
 #include "package/messages.h"
 #include "text/md5_text.h"
 #include "text/regex_helper.h"
@@ -61,17 +63,12 @@ RegexHelper& PassExpression(std::size_t pass) {
 // "<", ">", "|", "*" and control characters in names.
 constexpr std::string_view kRemovedFromFolder = "/\\.% :\t\"<>|?*#";
 
-std::string ItemFolderName(std::string_view title) {
-  std::string folder;
-  for (const char c : title) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F || kRemovedFromFolder.find(c) != std::string_view::npos) {
-      continue;
-    }
-    folder += c;
-  }
-  return folder;
-}
+// What a file name may hold: 255 bytes on the file systems Linux keeps files on (ext4, XFS,
+// Btrfs, tmpfs), 255 UTF-16 units on Windows, which never hold fewer characters than that.
+constexpr std::size_t kLongestFileName = 255;
+constexpr std::size_t kFolderDigestLength = 8;
+
+bool ContinuesACharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 std::string PictureFolder(const SaveTarget& target) {
   std::string folder = target.picture_folder();
@@ -90,24 +87,26 @@ std::string PictureFolder(const SaveTarget& target) {
 // earlier job whose package names that file, may have written it already: that one is replaced
 // through a part file and a rename, so nobody sees half a picture. It is not flushed to the disk:
 // a picture that did not survive a crash is fetched again by the next job.
-bool WriteDescriptionPicture(const std::string& path, const Bytes& data) {
+WriteResult WriteDescriptionPicture(const std::string& path, const Bytes& data) {
   const WriteResult written = WriteNewFile(path, data);
-  if (written.ok || written.error_number != EEXIST) return written.ok;
-  return WriteFileAtomically(path, data, {.sync = false, .keep_permissions = false}).ok;
+  if (written.ok || written.error_number != EEXIST) return written;
+  return WriteFileAtomically(path, data, {.sync = false, .keep_permissions = false});
 }
 
 // A main or property picture's name is handed out once per job and holds the time it was made,
 // so it is never in use.
-bool WriteListedPicture(const std::string& path, const Bytes& data) {
-  return WriteNewFile(path, data).ok;
+WriteResult WriteListedPicture(const std::string& path, const Bytes& data) {
+  return WriteNewFile(path, data);
 }
 
 // The picture folder is there as a rule, so one call makes the item folder; its parents are made
-// only when they are missing. A folder that cannot be made shows up as failed pictures.
-void MakeItemFolder(const std::string& folder) {
-  if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return;
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
+// only when they are missing.
+WriteResult MakeItemFolder(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return {true, "", 0};
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!error) return {true, "", 0};
+  return {false, error.message(), error.value()};
 }
 
 // An answer is a picture only when it arrived whole with a 2xx status: an error page or a broken
@@ -137,38 +136,52 @@ DescriptionPicture FetchDescriptionPicture(const std::string& address_part,
   return picture;
 }
 
-// What one item's downloads share.
+// What one item's downloads share, and what they leave for the item.
 struct ItemDownload {
   const HttpRequester& requester;
   const PageFetcher& fetcher;
   ActivityLog& log;
   const ItemProgress& progress;
   std::stop_token stop;
+  std::optional<UnstoredPicture> unstored;  // the picture that could not be stored
+  std::vector<std::string> listed_files;    // the main and property pictures stored
+
+  // Records the picture that could not be stored; false, so the downloads end.
+  bool NotStored(const std::string& path, const WriteResult& write) {
+    log.AppendRecord(package_text::PictureNotStoredLine(progress, WriteFailureText(write), path));
+    unstored = UnstoredPicture{path, write};
+    return false;
+  }
 };
 
-// A picture that cannot be stored counts as failed, so the text never points at a file that is
-// not there.
-bool StoreDescriptionPicture(const ItemDownload& item, const std::string& address_part,
+// True when the picture was stored and the text points at it. A picture that was no download
+// leaves the text as it is; one that was downloaded but cannot be stored is the item's failure.
+bool StoreDescriptionPicture(ItemDownload& item, const std::string& address_part,
                              const std::string& item_folder, const DescriptionPass& pass,
                              std::string& text) {
   const DescriptionPicture picture =
       FetchDescriptionPicture(address_part, item.requester, item.fetcher, item.stop);
   if (IsFailedPicture(picture.data)) return false;
   const std::string local_path = item_folder + "/" + picture.name;
-  if (!WriteDescriptionPicture(local_path, picture.data)) return false;
+  if (const WriteResult written = WriteDescriptionPicture(local_path, picture.data); !written) {
+    return item.NotStored(local_path, written);
+  }
   text = ReplaceAllIgnoreCase(text, "http://" + address_part, pass.reference_prefix + local_path);
   return true;
 }
 
-// Downloads the addresses the pass finds in the text as it stands now. False when stopped.
-bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass,
-                        PictureMode picture_mode, FailurePolicy failure_policy, RegexHelper& regex,
-                        const std::string& title, const std::string& picture_folder,
-                        std::optional<std::string>& item_folder, std::string& text) {
+// Downloads the addresses the pass finds in the text as it stands now. False when stopped or a
+// picture could not be stored.
+bool RunDescriptionPass(ItemDownload& item, const DescriptionPass& pass, PictureMode picture_mode,
+                        FailurePolicy failure_policy, RegexHelper& regex, const std::string& title,
+                        const std::string& picture_folder, std::optional<std::string>& item_folder,
+                        std::string& text) {
   const int count = regex.Execute(text);
   if (count > 0 && !item_folder) {
     item_folder = picture_folder + "/" + ItemFolderName(title);
-    MakeItemFolder(*item_folder);
+    if (const WriteResult made = MakeItemFolder(*item_folder); !made) {
+      return item.NotStored(*item_folder, made);
+    }
   }
   for (int k = 1; k <= count; ++k) {
     if (item.stop.stop_requested()) return false;
@@ -183,7 +196,7 @@ bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass,
     }
     item.log.AppendRecord(package_text::DescriptionDownloading(item.progress, k, count));
     if (StoreDescriptionPicture(item, address_part, *item_folder, pass, text)) continue;
-    if (item.stop.stop_requested()) return false;  // cancelled, not failed
+    if (item.unstored || item.stop.stop_requested()) return false;  // not failed as a download
 
     const std::string remote = "http://" + address_part;
     if (failure_policy == FailurePolicy::kDelete) {
@@ -192,6 +205,7 @@ bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass,
     } else if (failure_policy == FailurePolicy::kRetryThenDelete) {
       item.log.AppendRecord(package_text::DescriptionRetrying(item.progress, k, count));
       if (StoreDescriptionPicture(item, address_part, *item_folder, pass, text)) continue;
+      if (item.unstored) return false;
       text = ReplaceAllIgnoreCase(text, remote, "");
       if (pass.reports_failed_retry) {
         item.log.AppendRecord(package_text::DescriptionRetryDeleted(item.progress, k, count));
@@ -202,12 +216,12 @@ bool RunDescriptionPass(const ItemDownload& item, const DescriptionPass& pass,
 }
 
 // Main or property pictures: a failed answer is asked for once more with the other client; a
-// picture that still fails, or cannot be stored, gets no file and no entry. False when stopped.
+// picture that still fails gets no file and no entry. False when stopped or a picture could not
+// be stored.
 template <typename NewName, typename Entry>
-bool DownloadListedPictures(const ItemDownload& item, const XmlDocument& document,
-                            std::string_view list, const char* kind,
-                            const std::string& picture_folder, const NewName& new_name,
-                            const Entry& entry, std::string& pictures) {
+bool DownloadListedPictures(ItemDownload& item, const XmlDocument& document, std::string_view list,
+                            const char* kind, const std::string& picture_folder,
+                            const NewName& new_name, const Entry& entry, std::string& pictures) {
   item.log.AppendRecord(package_text::ListStarted(item.progress, kind));
   const int count = document.ChildCount(std::string(list));
   for (int i = 1; i <= count; ++i) {
@@ -224,60 +238,97 @@ bool DownloadListedPictures(const ItemDownload& item, const XmlDocument& documen
     }
     std::string path = picture_folder;
     path.append("/").append(name).append(".tbi");
-    if (IsFailedPicture(data) || !WriteListedPicture(path, data)) {
+    if (IsFailedPicture(data)) {
       item.log.AppendRecord(package_text::ListFailed(i, count, kind));
       continue;
     }
+    if (const WriteResult written = WriteListedPicture(path, data); !written) {
+      return item.NotStored(path, written);
+    }
+    item.listed_files.push_back(std::move(path));
     pictures += entry(name, i);
   }
   item.log.AppendRecord(package_text::ListFinished(item.progress, kind));
   return true;
 }
 
+// Every picture of the item, in the order of the rules. False when stopped or a picture could not
+// be stored.
+bool DownloadAll(ItemDownload& item, ItemRecord& record, const XmlDocument& document,
+                 const std::string& picture_folder, const Settings& settings, PictureNamer& namer) {
+  const PictureMode picture_mode = settings.picture_mode();
+  if (picture_mode != PictureMode::kNone) {
+    const FailurePolicy failure_policy = settings.failure_policy();
+    std::optional<std::string> item_folder;  // made when a pass first finds an address
+    for (std::size_t i = 0; i < kDescriptionPasses.size(); ++i) {
+      const DescriptionPass& pass = kDescriptionPasses[i];
+      if (!RunDescriptionPass(item, pass, picture_mode, failure_policy, PassExpression(i),
+                              record.title, picture_folder, item_folder, record.*pass.text)) {
+        return false;
+      }
+    }
+  }
+
+  record.pictures.clear();
+  const auto new_name = [&] { return namer.NewName(record.title, record.item_id); };
+  const auto main_entry = [&](const std::string& name, int i) {
+    return name + (settings.package_format() == PackageFormat::k4x ? ":0:" : ":1:") +
+           std::to_string(i - 1) + ":|;";
+  };
+  if (!DownloadListedPictures(item, document, kMainPictureList, package_text::kMainPictures,
+                              picture_folder, new_name, main_entry, record.pictures)) {
+    return false;
+  }
+  const auto property_entry = [&](const std::string& name, int i) {
+    const std::string properties = document.GetText(std::string(kPropertyPictureList) + "/@" +
+                                                    std::to_string(i) + "/properties");
+    // The radio button as it is now, not the layout loaded at start.
+    return name + (settings.Controls().package_4x ? ":1:0:" : ":2:0:") + properties + "|;";
+  };
+  return DownloadListedPictures(item, document, kPropertyPictureList,
+                                package_text::kPropertyPictures, picture_folder, new_name,
+                                property_entry, record.pictures);
+}
+
 }  // namespace
+
+std::string ItemFolderName(std::string_view title) {
+  std::string folder;
+  for (const char c : title) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || kRemovedFromFolder.find(c) != std::string_view::npos) {
+      continue;
+    }
+    folder += c;
+  }
+  if (folder.size() <= kLongestFileName) return folder;
+  const std::string digest = Md5Text(folder).substr(0, kFolderDigestLength);
+  std::size_t cut = kLongestFileName - kFolderDigestLength - 1;
+  while (cut > 0 && ContinuesACharacter(folder[cut])) --cut;
+  folder.resize(cut);
+  return folder + "_" + digest;
+}
 
 PictureDownloader::PictureDownloader(const HttpRequester& requester, const PageFetcher& fetcher,
                                      const Settings& settings, ActivityLog& log,
                                      PictureNamer& namer)
     : requester_(requester), fetcher_(fetcher), settings_(settings), log_(log), namer_(namer) {}
 
-void PictureDownloader::DownloadPictures(const ItemProgress& progress, ItemRecord& record,
-                                         const XmlDocument& document, const SaveTarget& target,
-                                         std::stop_token stop) const {
-  const ItemDownload item{requester_, fetcher_, log_, progress, stop};
-  const std::string picture_folder = PictureFolder(target);
-
-  const PictureMode picture_mode = settings_.picture_mode();
-  if (picture_mode != PictureMode::kNone) {
-    const FailurePolicy failure_policy = settings_.failure_policy();
-    std::optional<std::string> item_folder;  // made when a pass first finds an address
-    for (std::size_t i = 0; i < kDescriptionPasses.size(); ++i) {
-      const DescriptionPass& pass = kDescriptionPasses[i];
-      if (!RunDescriptionPass(item, pass, picture_mode, failure_policy, PassExpression(i),
-                              record.title, picture_folder, item_folder, record.*pass.text)) {
-        return;
-      }
+std::optional<UnstoredPicture> PictureDownloader::DownloadPictures(const ItemProgress& progress,
+                                                                   ItemRecord& record,
+                                                                   const XmlDocument& document,
+                                                                   const SaveTarget& target,
+                                                                   std::stop_token stop) const {
+  ItemDownload item{requester_, fetcher_, log_, progress, stop, {}, {}};
+  if (!DownloadAll(item, record, document, PictureFolder(target), settings_, namer_) &&
+      item.unstored) {
+    // Named by no package row, as the item fails.
+    for (const std::string& path : item.listed_files) {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
     }
   }
-
-  record.pictures.clear();
-  const auto new_name = [&] { return namer_.NewName(record.title, record.item_id); };
-  const auto main_entry = [&](const std::string& name, int i) {
-    return name + (settings_.package_format() == PackageFormat::k4x ? ":0:" : ":1:") +
-           std::to_string(i - 1) + ":|;";
-  };
-  if (!DownloadListedPictures(item, document, kMainPictureList, package_text::kMainPictures,
-                              picture_folder, new_name, main_entry, record.pictures)) {
-    return;
-  }
-  const auto property_entry = [&](const std::string& name, int i) {
-    const std::string properties = document.GetText(std::string(kPropertyPictureList) + "/@" +
-                                                    std::to_string(i) + "/properties");
-    // The radio button as it is now, not the layout loaded at start.
-    return name + (settings_.Controls().package_4x ? ":1:0:" : ":2:0:") + properties + "|;";
-  };
-  DownloadListedPictures(item, document, kPropertyPictureList, package_text::kPropertyPictures,
-                         picture_folder, new_name, property_entry, record.pictures);
+  return std::move(item.unstored);
 }
 
 }  // namespace pelmora

@@ -37,6 +37,16 @@ constexpr std::string_view kPlaceholderHex =
 
 constexpr std::size_t kSignatureBytes = 10;
 
+// The pictures a listing takes: JPEG, PNG, GIF, BMP and WebP ("RIFF", a length, "WEBP").
+bool IsListingPicture(std::string_view data) {
+  constexpr std::string_view kStarts[] = {"\xFF\xD8\xFF", "\x89PNG\r\n\x1A\n", "GIF87a", "GIF89a",
+                                          "BM"};
+  for (const std::string_view start : kStarts) {
+    if (data.starts_with(start)) return true;
+  }
+  return data.size() >= 12 && data.starts_with("RIFF") && data.substr(8, 4) == "WEBP";
+}
+
 }  // namespace
 
 std::string DetectPictureType(const Bytes& data) {
@@ -48,7 +58,7 @@ std::string DetectPictureType(const Bytes& data) {
 }
 
 bool IsFailedPicture(const Bytes& data) {
-  if (data.empty()) return true;
+  if (!IsListingPicture(data)) return true;
   if (data.size() * 2 == kPlaceholderHex.size() && HexText(data) == kPlaceholderHex) return true;
   // The text form ends at the first zero byte. "4" is never the second byte of a GBK character,
   // so the bytes can be searched as they are.

@@ -344,8 +344,8 @@ TEST_F(GenerationJobTest, APictureFolderThatCannotBeCreatedRefusesTheJob) {
             (std::vector<std::string>{
                 "无法创建数据包的图片文件夹（同名的文件已存在，或没有写入权限），请更换保存路径：" +
                     (folder_ / "package").string(),
-                "无法创建数据包的图片文件夹（同名的文件已存在，或没有写入权限），请更换保存路径：" +
-                    (folder_ / "plain-file" / "package").string()}));
+                "无法在保存路径的文件夹中写入数据包（文件夹不存在），请更换保存路径：" +
+                    (folder_ / "plain-file").string()}));
   EXPECT_EQ(testing::FolderSnapshot(folder_.path()), before);
   EXPECT_TRUE(log_.Lines().empty());
   EXPECT_EQ(store_.Rows(), rows);
@@ -516,19 +516,40 @@ TEST_F(GenerationJobTest, APausedJobMakesNoProgressUntilResumed) {
   EXPECT_EQ(Completion(), (JobTotals{10, 10, 0, true}));
 }
 
-TEST_F(GenerationJobTest, AFailedWriteKeepsTheRowsAndSaysSo) {
+// A save path that cannot take the package is found out before any item is fetched.
+TEST_F(GenerationJobTest, ASavePathThatCannotTakeThePackageIsRefusedBeforeAnyItem) {
+  const std::vector<ItemEntry> rows = CatalogueRows(2);
+  store_.AppendRows(rows);
+  sandbox_->ClearRequests();
+  std::filesystem::create_directory(save_path_);
+  const auto before = testing::FolderSnapshot(folder_.path());
+  GenerationJob& job = MakeJob();
+  EXPECT_FALSE(job.StartJob());
+  EXPECT_EQ(messages_, std::vector<std::string>{"保存路径是一个文件夹，请选择一个数据包文件名（如 "
+                                                "数据包.csv）：" +
+                                                save_path_});
+  EXPECT_EQ(sandbox_->RequestCount("gateway") + sandbox_->RequestCount("service_a") +
+                sandbox_->RequestCount("service_b"),
+            0u);
+  EXPECT_EQ(testing::FolderSnapshot(folder_.path()), before);
+  EXPECT_EQ(store_.Rows(), rows);
+  EXPECT_FALSE(job.running());
+}
+
+TEST_F(GenerationJobTest, AFailedWriteKeepsTheRowsAndSaysWhy) {
   store_.AppendRows(CatalogueRows(2));
-  std::filesystem::create_directory(save_path_);  // a folder cannot be replaced by the file
-  ASSERT_TRUE(MakeJob().StartJob());
+  GenerationJob& job = MakeJob();
+  ASSERT_TRUE(job.StartJob());
+  // Taken between the start and the end: the write at the end cannot replace a folder.
+  std::filesystem::create_directory(save_path_);
   ASSERT_TRUE(WaitIdle());
 
-  EXPECT_EQ(Completion(), (JobTotals{2, 2, 0, false}));
+  EXPECT_EQ(Completion(), (JobTotals{2, 2, 0, false, "该位置已有同名的文件夹"}));
+  EXPECT_EQ(job.Totals(), *Completion());
   EXPECT_EQ(CountLines(kPackageWritten), 0);
   ASSERT_EQ(CountLines(kPackageWriteFailed), 1);
-  const std::string failed = log_.Lines().back();
-  EXPECT_GT(failed.size(),
-            failed.find(kPackageWriteFailed) + std::string(kPackageWriteFailed).size() + 2)
-      << "the line names the reason";
+  EXPECT_TRUE(log_.Lines().back().ends_with("  文件写入失败！该位置已有同名的文件夹\r\n"))
+      << log_.Lines().back();
   EXPECT_EQ(store_.RowCount(), 2);
 }
 

@@ -411,6 +411,35 @@ TEST(ItemRecordTest, MobileDescriptionStopsAfterCrLf) {
   }
 }
 
+// Only the pictures the job stores may be local: a local reference the answer brings is gone
+// before the pictures are downloaded.
+TEST(ItemRecordTest, LocalReferencesFromTheAnswerAreRemoved) {
+  const std::vector<TextCase> desc_cases = {
+      {"&lt;img src=&quot;file:///etc/passwd&quot;&gt;", "<img src=\"\"\"\">"},
+      {"&lt;td background=&quot;FILE:///home/u/.ssh/id_rsa&quot;&gt;", "<td background=\"\"\"\">"},
+      {"&lt;img src=file:etc/passwd&gt;x", "<img src=>x"},
+      {"see file://c:/boot.ini and my profile: http://a/b.jpg",
+       "see  and my profile: http://a/b.jpg"},
+  };
+  for (const TextCase& c : desc_cases) {
+    EXPECT_EQ(BuildItem("<desc>" + c.input + "</desc>").record.desc, c.expected) << c.input;
+  }
+  const std::vector<TextCase> mobile_cases = {
+      {"&lt;img&gt;/etc/passwd&lt;/img&gt;&lt;img&gt;http://a/b.jpg&lt;/img&gt;",
+       "<img></img><img>http://a/b.jpg</img>"},
+      {"&lt;IMG&gt;file:///etc/passwd&lt;/IMG&gt;&lt;img&gt; HTTPS://a/c.png&lt;/img&gt;",
+       "<IMG></IMG><img> HTTPS://a/c.png</img>"},
+      {"&lt;img&gt;C:\\Users\\a.jpg&lt;/img&gt;&lt;txt&gt;file:x&lt;/txt&gt;",
+       "<img></img><txt></txt>"},
+      {"&lt;img&gt;never closed", "<img>never closed"},
+  };
+  for (const TextCase& c : mobile_cases) {
+    EXPECT_EQ(BuildItem("<wireless_desc>" + c.input + "</wireless_desc>").record.wireless_desc,
+              c.expected)
+        << c.input;
+  }
+}
+
 TEST(ItemRecordTest, WritesTheFourRecordLines) {
   const Built built = BuildItem("<title>t</title>");
   const std::vector<std::string> expected = {

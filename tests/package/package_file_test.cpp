@@ -190,6 +190,13 @@ TEST(FormatRowTest, EveryRowStaysOneRecordWhateverTheValuesHold) {
       {"lone quote in the description", &ItemRecord::desc, "c=\"\"/T\"1\"/a.jpg\"\"",
        "c=\"/T\"1\"/a.jpg\""},
       {"description ending in half a placeholder", &ItemRecord::desc, "d|*", "d\""},
+      {"zero bytes in the title", &ItemRecord::title, std::string("\0a\0b\0", 5), "ab"},
+      {"zero bytes in a bare column", &ItemRecord::cid,
+       std::string("1\0"
+                   "2",
+                   3),
+       "12"},
+      {"zero bytes in the description", &ItemRecord::desc, std::string("d\0\0e", 4), "de"},
   };
   for (const PackageFormat layout : {PackageFormat::k4x, PackageFormat::k5x}) {
     for (const Case& c : cases) {

@@ -21,6 +21,8 @@
 #include "sandbox/sandbox.h"
 #include "support/running_server.h"
 #include "support/temporary_folder.h"
+#include "support/test_clock.h"
+#include "text/encoding.h"
 #include "text/md5_text.h"
 #include "text/text_cuts.h"
 
@@ -226,16 +228,17 @@ TEST_F(PictureDownloaderTest, DescriptionPicturesOfEveryTypeAreStoredAndReferenc
     std::string kind;
     std::string type;
     std::size_t times_asked;  // a second fetch unless the type has three letters
+    bool stored;              // a picture a listing takes
   };
   const std::vector<Case> cases = {
-      {"jpeg", "jpg", 1},
-      {"png", "png", 1},
-      {"gif89a", "gif", 1},
-      {"gif87a", "gif", 1},
-      {"bmp", "bmp", 1},
-      {"tiff", "tiff", 2},
-      {"ico", "ico", 1},
-      {"unknown", HexText(MakePicture(PictureKind::kUnknown, 0)).substr(0, 10) + ".JPG", 2},
+      {"jpeg", "jpg", 1, true},
+      {"png", "png", 1, true},
+      {"gif89a", "gif", 1, true},
+      {"gif87a", "gif", 1, true},
+      {"bmp", "bmp", 1, true},
+      {"tiff", "tiff", 2, false},
+      {"ico", "ico", 1, false},
+      {"unknown", HexText(MakePicture(PictureKind::kUnknown, 0)).substr(0, 10) + ".JPG", 2, false},
   };
   ItemRecord record;
   record.title = "小熊 毛衣";
@@ -249,14 +252,16 @@ TEST_F(PictureDownloaderTest, DescriptionPicturesOfEveryTypeAreStoredAndReferenc
     SCOPED_TRACE(c.kind);
     const std::string part = Host() + "/pic/" + c.kind + "/d.x";
     const fs::path file = ItemFolder("小熊毛衣") / DescriptionName(part, c.type);
-    ASSERT_TRUE(fs::exists(file));
-    EXPECT_EQ(DetectPictureType(ReadFile(file)), c.type);
     EXPECT_EQ(TimesAsked("/pic/" + c.kind + "/d.x"), c.times_asked);
     EXPECT_EQ(DescriptionName(part, c.type).size() == 20, c.times_asked == 1);
+    ASSERT_EQ(fs::exists(file), c.stored);
+    if (!c.stored) continue;  // the failure policy's: left as it is
+    EXPECT_EQ(DetectPictureType(ReadFile(file)), c.type);
     expected_desc = ReplaceAll(expected_desc, "http://" + part, "file://" + file.string());
   }
   EXPECT_EQ(result.desc, expected_desc);
-  EXPECT_EQ(result.desc.find("http://"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(ItemFolder("小熊毛衣")), fs::directory_iterator()),
+            5);
 }
 
 TEST_F(PictureDownloaderTest, ADescriptionPictureAlreadyThereIsReplacedWhole) {
@@ -783,17 +788,83 @@ TEST_F(PictureDownloaderTest, HostileTitlesStayInsideThePictureFolder) {
   }
 }
 
-TEST_F(PictureDownloaderTest, PictureThatCannotBeStoredCountsAsFailed) {
+TEST_F(PictureDownloaderTest, ATitleTooLongForAFolderNameGetsAShortenedFolderOfItsOwn) {
+  std::string long_title;
+  for (int i = 0; i < 100; ++i) long_title += "长";  // 300 bytes
+  const std::string other_title = long_title + "二";
+  const std::string part = Host() + "/pic/jpeg/long.jpg";
+  std::set<std::string> folders;
+  for (const std::string& title : {long_title, other_title}) {
+    ItemRecord record;
+    record.title = title;
+    record.desc = Src(part);
+    const ItemRecord result = Run(record);
+    const std::string folder = ItemFolderName(title);
+    EXPECT_LE(folder.size(), 255u);
+    EXPECT_EQ(SanitizeUtf8(folder), folder) << "cut on a character boundary";
+    EXPECT_TRUE(fs::exists(ItemFolder(folder) / DescriptionName(part, "jpg")));
+    EXPECT_EQ(result.desc,
+              SrcRef("file://" + (ItemFolder(folder) / DescriptionName(part, "jpg")).string()));
+    folders.insert(folder);
+  }
+  EXPECT_EQ(folders.size(), 2u) << "titles cut alike keep folders of their own";
+  EXPECT_EQ(ItemFolderName("短 标题"), "短标题");
+  EXPECT_EQ(ItemFolderName(std::string(255, 'a')), std::string(255, 'a'));
+}
+
+// A picture that was downloaded but cannot be written is no failed download for the policy to
+// hide: the downloads end and the item hears why.
+TEST_F(PictureDownloaderTest, ADescriptionPictureThatCannotBeStoredEndsTheItemWithTheReason) {
   LoadSettings(1, 2, 5);
   WriteFile(ItemFolder("T"), "a file where the item folder should go");
   ItemRecord record;
   record.title = "T";
   record.desc = Src(Host() + "/pic/jpeg/a.jpg");
+  XmlDocument document;
+  ASSERT_TRUE(document.Load(Answer({{"http://" + Host() + "/pic/jpeg/m1.jpg", ""}}, {})));
+  PictureDownloader downloader(requester_, fetcher_, *settings_, *log_, namer_);
 
-  const ItemRecord result = Run(record);
+  const std::optional<UnstoredPicture> unstored =
+      downloader.DownloadPictures({2, 7, 9}, record, document, target_);
 
-  EXPECT_EQ(result.desc, ReplaceAll(Src(""), "http://", ""));
-  EXPECT_EQ(Messages()[1], " 线程：2  第:7/9 个宝贝 描述图片 字节集为0 已经删除 1/1\r\n");
+  ASSERT_TRUE(unstored);
+  const std::string path = (ItemFolder("T") / DescriptionName(Host() + "/pic/jpeg/a.jpg", "jpg"));
+  EXPECT_EQ(unstored->path, path);
+  EXPECT_EQ(unstored->write.reason, "Not a directory");
+  EXPECT_EQ(record.desc, Src(Host() + "/pic/jpeg/a.jpg"));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{
+                " 线程：2  正在下载第:7/9 个宝贝 描述图片 1/1\r\n",
+                " 线程：2  第:7/9 个宝贝 图片保存失败：文件夹不存在（" + path + "）\r\n"}));
+  EXPECT_EQ(TimesAsked("/pic/jpeg/m1.jpg"), 0u) << "the downloads end there";
+}
+
+TEST_F(PictureDownloaderTest, AListedPictureThatCannotBeStoredTakesTheItemsOthersAway) {
+  const TestClock clock(2015, 2, 1, 9, 5, 7);
+  PictureNamer namer(clock);
+  const auto name = [&](int later) {
+    return Md5Text(
+        std::to_string(UnixTime(PiecesOf(clock.Now()), TimeUnit::kMilliseconds) + later) + "T520");
+  };
+  fs::create_directories(picture_folder_ / (name(1) + ".tbi"));  // in the second one's place
+  ItemRecord record;
+  record.title = "T";
+  record.item_id = "520";
+  XmlDocument document;
+  ASSERT_TRUE(document.Load(Answer({{"http://" + Host() + "/pic/jpeg/m1.jpg", ""},
+                                    {"http://" + Host() + "/pic/jpeg/m2.jpg", ""},
+                                    {"http://" + Host() + "/pic/jpeg/m3.jpg", ""}},
+                                   {})));
+  PictureDownloader downloader(requester_, fetcher_, *settings_, *log_, namer);
+
+  const std::optional<UnstoredPicture> unstored =
+      downloader.DownloadPictures({2, 7, 9}, record, document, target_);
+
+  ASSERT_TRUE(unstored);
+  EXPECT_EQ(unstored->path, (picture_folder_ / (name(1) + ".tbi")).string());
+  EXPECT_EQ(unstored->write.error_number, EEXIST);
+  EXPECT_FALSE(fs::exists(picture_folder_ / (name(0) + ".tbi"))) << "named by no package row";
+  EXPECT_EQ(TimesAsked("/pic/jpeg/m3.jpg"), 0u);
 }
 
 TEST_F(PictureDownloaderTest, BareSchemeIsNoPictureAndTouchesNothing) {

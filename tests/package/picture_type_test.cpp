@@ -64,6 +64,30 @@ TEST(DetectPictureTypeTest, NamesTheSandboxPictures) {
   }
 }
 
+TEST(IsFailedPictureTest, OnlyThePicturesAListingTakesPass) {
+  const struct {
+    const char* label;
+    Bytes data;
+    bool failed;
+  } cases[] = {
+      {"jpeg", MakePicture(PictureKind::kJpeg, 0), false},
+      {"png", MakePicture(PictureKind::kPng, 0), false},
+      {"gif89a", MakePicture(PictureKind::kGif89a, 0), false},
+      {"gif87a", MakePicture(PictureKind::kGif87a, 0), false},
+      {"bmp", MakePicture(PictureKind::kBmp, 0), false},
+      {"webp", Bytes("RIFF\x1a\0\0\0WEBPVP8 \x0e\0\0\0", 20), false},
+      {"tiff", MakePicture(PictureKind::kTiff, 0), true},
+      {"ico", MakePicture(PictureKind::kIco, 0), true},
+      {"no known format", MakePicture(PictureKind::kUnknown, 0), true},
+      {"an HTML page without 404", Bytes("<!DOCTYPE html><html><body>登录</body></html>"), true},
+      {"riff of another kind", Bytes("RIFF\x1a\0\0\0AVI LIST", 16), true},
+      {"half a jpeg signature", Bytes("\xFF\xD8", 2), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsFailedPicture(c.data), c.failed) << c.label;
+  }
+}
+
 TEST(IsFailedPictureTest, EmptyPlaceholderAndNotFoundTextFail) {
   const Bytes placeholder = PlaceholderGif();
   const struct {
@@ -80,7 +104,7 @@ TEST(IsFailedPictureTest, EmptyPlaceholderAndNotFoundTextFail) {
       {"404 only after a zero byte", Bytes("\x89PNG\r\n\x1a\n\0\0\0404", 12), false},
       {"a real jpeg", MakePicture(PictureKind::kJpeg, 0), false},
       {"a real png", MakePicture(PictureKind::kPng, 0x404040), false},
-      {"40 and 4 apart", Bytes("40 4"), false},
+      {"40 and 4 apart", Bytes("GIF89a 40 4"), false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsFailedPicture(c.data), c.failed) << c.label;
