@@ -11,7 +11,7 @@ namespace pelmora {
 // Whether the workbook was written, and why not.
 struct SpreadsheetResult {
   bool written = false;
-  std::string error;  // libxlsxwriter's reason when not
+  std::string error;  // when not: why, as users read it ("文件夹不存在", "文件正被其他程序使用")
 };
 
 // The list as a workbook of the current spreadsheet format, for the desktop's spreadsheet

@@ -70,7 +70,11 @@ TEST(Spreadsheet, AFileThatCannotBeWrittenIsReported) {
   const SpreadsheetResult result =
       WriteSpreadsheet({{"a", "1", "b", "1"}}, folder / "missing-folder" / "temp.xlsx");
   EXPECT_FALSE(result.written);
-  EXPECT_FALSE(result.error.empty());
+  EXPECT_EQ(result.error, "文件夹不存在");
+
+  std::filesystem::create_directory(folder / "temp.xlsx");
+  EXPECT_EQ(WriteSpreadsheet({{"a", "1", "b", "1"}}, folder / "temp.xlsx").error,
+            "该位置已有同名的文件夹");
 }
 
 }  // namespace
