@@ -20,8 +20,8 @@
 #
 # Faults in every fault run: 5 % of requests hanging past a 1 s time-out, 5 % connection resets,
 # 5 % cut-off bodies, 5 % error answers, 5 % placeholder or missing pictures, 5 % pictures
-# answered by a 500 HTML page. Work files go to build/soak/; the exit status is 1 when anything
-# did not hold.
+# answered by a 500 HTML page, 5 % pictures dripping one byte a second (never idle, never done).
+# Work files go to build/soak/; the exit status is 1 when anything did not hold.
 set -uo pipefail
 PELMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$PELMORA_ROOT/scripts/setup.sh"
@@ -91,14 +91,14 @@ judge() {
 
 totals() { tr '\n' ' ' <"$1" | sed -E 's/[^0-9 ]//g; s/ +/ /g; s/^ //'; }
 
-((seeds > 0)) && echo "Fault runs: $items items (four hostile answers, the rest from the large shop), 5 % of each fault"
+((seeds > 0)) && echo "Fault runs: $items items (four hostile answers, the rest from the large shop), 5 % of each fault, dripping pictures among them"
 ((seeds > 0)) && printf '%-5s %-9s %-9s %-16s %-9s %-8s %s\n' seed collected "collect s" \
   "total ok failed" "job s" verdict "first failed check"
 for seed in $(seq "$seeds"); do
   dir="$soak/seed-$seed"
   start_sandbox "$dir" --seed "$seed" --large-shop-items 4000 --hang-share 0.05 --hang-ms 2000 \
     --reset-share 0.05 --truncate-share 0.05 --error-share 0.05 --picture-failure-share 0.05 \
-    --picture-error-share 0.05
+    --picture-error-share 0.05 --drip-share 0.05 --drip-route picture
   shop=$(awk '/ items, [0-9]+ pages$/ { print $(NF-3), $1 }' "$dir/sandbox.txt" | sort -n |
     tail -1 | cut -d' ' -f2)
   host=$(awk '/credential list/ { print $3 }' "$dir/sandbox.txt" | sed 's#/provision/keys##')

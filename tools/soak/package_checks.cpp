@@ -27,15 +27,17 @@ std::optional<std::string> ReadWhole(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The signatures of the pictures the sandbox serves, its raw picture of no known format included;
-// not its placeholder for a missing picture, which a package must never name.
+// The signatures of the pictures a listing takes: JPEG, PNG, GIF, BMP and WebP; not the
+// sandbox's placeholder for a missing picture, which a package must never name.
 bool IsPicture(const fs::path& path) {
   const std::optional<std::string> bytes = ReadWhole(path);
   if (!bytes || *bytes == PlaceholderGif()) return false;
-  static constexpr std::string_view kSignatures[] = {
-      "\xFF\xD8\xFF", "\x89PNG\r\n\x1A\n", "GIF8",          "BM",
-      {"II*\0", 4},   {"MM\0*", 4},        {"\0\0\1\0", 4}, "\x12\x34PELMORA-RAW"};
-  return std::any_of(std::begin(kSignatures), std::end(kSignatures),
+  static constexpr std::string_view kSignatures[] = {"\xFF\xD8\xFF", "\x89PNG\r\n\x1A\n", "GIF87a",
+                                                     "GIF89a", "BM"};
+  const bool webp =
+      bytes->size() >= 12 && bytes->starts_with("RIFF") && bytes->substr(8, 4) == "WEBP";
+  return webp ||
+         std::any_of(std::begin(kSignatures), std::end(kSignatures),
                      [&](std::string_view signature) { return bytes->starts_with(signature); });
 }
 

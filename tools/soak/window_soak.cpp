@@ -3,7 +3,8 @@
 // prints a table of what held and exits 1 when anything did not. scripts/soak.sh runs it after
 // the command-line parts; by hand:
 //
-//   build/tools/soak/window_soak [--seed N] [--fault-runs N] [--items N] [--stops N] [--latency-ms N]
+//   build/tools/soak/window_soak [--seed N] [--fault-runs N] [--items N] [--stops N] [--latency-ms
+//   N]
 //
 //   --fault-runs N  (1) the large shop collected through "添加到列表", the list cut to --items
 //                   items (1000) of which four are the hostile answers, then one job through
@@ -338,6 +339,8 @@ FaultRunResult FaultRun(const Options& options, unsigned seed, Watchdog& watchdo
   faults.hang_share = faults.reset_share = faults.truncate_share = faults.error_share = 0.05;
   faults.hang_ms = 2000;
   faults.picture_failure_share = 0.05;
+  faults.drip_share = 0.05;
+  faults.drip_routes = {"picture"};
   sandbox.SetFaults(faults);
 
   // The large shop through the address box and "添加到列表".
