@@ -1,4 +1,5 @@
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -10,14 +11,15 @@
 #include <thread>
 #include <vector>
 
+#include "base/write_failure_text.h"
 #include "cli/commands.h"
+#include "cli/interrupt_wait.h"
 #include "cli/messages.h"
 #include "cli/status_console.h"
 #include "listio/list_file.h"
 #include "listio/messages.h"
 #include "model/run_paths.h"
 #include "session/session.h"
-#include "text/encoding.h"
 
 namespace pelmora::cli {
 namespace {
@@ -52,27 +54,40 @@ std::string CollectStatus(const CollectProgress& progress) {
          " items";
 }
 
-// At most kShownCharacters characters of a UTF-8 line, so a huge line does not flood the console.
-std::string Shortened(const std::string& line) {
-  constexpr int kShownCharacters = 80;
-  int characters = 0;
-  for (std::size_t at = 0; at < line.size(); ++at) {
-    // A byte that does not continue a character starts one.
-    if ((static_cast<unsigned char>(line[at]) & 0xC0) != 0x80 && ++characters > kShownCharacters) {
-      return line.substr(0, at) + "…";
-    }
-  }
-  return line;
-}
-
 bool CanWrite(const std::filesystem::path& path) {
   std::ofstream probe(path, std::ios::binary | std::ios::app);
   return static_cast<bool>(probe);
 }
 
+// Collects the addresses one after the other, each to its end; a Ctrl-C stops the press and the
+// readers that run and drops the rest. True when Ctrl-C came.
+bool CollectUnlessInterrupted(ItemCollector& collector, const std::vector<std::string>& addresses,
+                              const InterruptWait& interrupts) {
+  std::atomic<bool> done = false;
+  std::jthread collecting([&] {
+    // Each address is collected to the end before the next: a press while readers run would
+    // restart the enumeration and lose the rest of the earlier shop.
+    for (const std::string& address : addresses) {
+      collector.AddToList(address);
+      collector.WaitUntilIdle();
+    }
+    done = true;
+    interrupts.Wake();
+  });
+  while (!done) {
+    if (!interrupts.WaitForInterrupt(std::chrono::milliseconds(200))) continue;
+    collector.Stop();
+    return true;  // the collecting thread sees the list idle and ends
+  }
+  return false;
+}
+
 // Adds each address to the list in turn, as the window's "添加到列表" does, and saves the list to
-// its file. An existing file is read first, so calls accumulate.
+// its file. An existing file is read first, so calls accumulate; its lines that are no rows are
+// named in the record and saved again as they were.
 int RunCollect(const CollectArguments& arguments, const GlobalOptions& options) {
+  // Before any thread starts: Ctrl-C reaches only the waits of this thread from here on.
+  const InterruptWait interrupts;
   const std::optional<std::filesystem::path> run_directory =
       ResolveRunDirectory(options.run_directory, options.executable_folder);
   if (!run_directory) {
@@ -86,18 +101,13 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& options) 
   std::error_code error;
   std::optional<ImportedList> imported;
   if (std::filesystem::exists(arguments.list, error)) {
-    imported = ImportList(store, arguments.list);
-    if (!imported) {
-      std::cerr << "pelmora-cli: cannot read the list file " << arguments.list.string() << "\n";
+    if (interrupts.RunUnlessInterrupted(
+            [&](std::stop_token stop) { imported = ImportList(store, arguments.list, stop); })) {
+      std::cerr << cli_text::kCollectInterruptedBeforeStart;
       return kExitFileError;
     }
-    // Saving the list writes rows only: a line of anything else would be lost.
-    if (!imported->unreadable_lines.empty()) {
-      const UnreadableLine& stray = imported->unreadable_lines.front();
-      std::cerr << "pelmora-cli: line " << stray.number << " of the list file "
-                << arguments.list.string()
-                << " is not an item row (title||id||price||address); nothing was changed: "
-                << Shortened(GbkToUtf8(stray.bytes)) << "\n";
+    if (!imported) {
+      std::cerr << "pelmora-cli: cannot read the list file " << arguments.list.string() << "\n";
       return kExitFileError;
     }
   }
@@ -109,10 +119,9 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& options) 
 
   StatusConsole console;
   session.log().AddObserver([&console](const std::string& line) { console.PrintLine(line); });
-  if (imported && imported->repeats > 0) {
-    session.log().AppendRecord(listio_text::RepeatsSkippedLine(imported->repeats));
-  }
+  if (imported) RecordImport(*imported, session.log());
   session.app_state().SetCollectionMode(kModes.at(arguments.mode));
+  bool interrupted = false;
   {
     const std::unique_ptr<ItemCollector> collector = session.CreateCollector();
     std::jthread progress;
@@ -124,17 +133,16 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& options) 
         }
       });
     }
-    // Each address is collected to the end before the next: a press while readers run would
-    // restart the enumeration and lose the rest of the earlier shop.
-    for (const std::string& address : arguments.addresses) {
-      collector->AddToList(address);
-      collector->WaitUntilIdle();
-    }
+    interrupted = CollectUnlessInterrupted(*collector, arguments.addresses, interrupts);
   }
   console.Finish(StatusConsole::StatusLine::kErased);
+  if (interrupted) std::cerr << cli_text::kCollectStopped;
 
-  if (!ExportList(store, arguments.list)) {
-    std::cerr << "pelmora-cli: cannot write the list file " << arguments.list.string() << "\n";
+  const WriteResult saved = ExportList(
+      store, arguments.list, imported ? imported->unreadable_lines : std::vector<UnreadableLine>{});
+  if (!saved) {
+    std::cerr << "pelmora-cli: cannot write the list file " << arguments.list.string() << ": "
+              << WriteFailureText(saved) << "\n";
     return kExitFileError;
   }
   std::cout << "collect: " << store.RowCount() - rows_before << " items added, " << store.RowCount()

@@ -1,11 +1,7 @@
-#include <pthread.h>
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -16,14 +12,16 @@
 #include <vector>
 
 #include "base/file_writer.h"
+#include "base/write_failure_text.h"
 #include "cli/commands.h"
 #include "cli/failure_report.h"
+#include "cli/interrupt_wait.h"
 #include "cli/messages.h"
 #include "cli/status_console.h"
 #include "itemdetail/messages.h"
 #include "listio/list_file.h"
 #include "listio/messages.h"
-#include "listio/save_path.h"
+#include "listio/save_path_check.h"
 #include "model/run_paths.h"
 #include "package/generation_job.h"
 #include "package/messages.h"
@@ -33,9 +31,6 @@ namespace pelmora::cli {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Sent by the job to the main thread when it becomes idle.
-constexpr int kJobEndedSignal = SIGUSR1;
 
 struct GenerateArguments {
   std::filesystem::path list;
@@ -104,52 +99,45 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   return !error && first == second;
 }
 
-enum class CredentialLoad { kLoaded, kFailed, kInterrupted };
-
-// The load runs on a thread of its own while this one waits for Ctrl-C, which ends the request
-// in flight or the pause between tries at once. `awaited` is blocked in every thread.
-CredentialLoad LoadCredentialsUnlessInterrupted(Session& session, const sigset_t& awaited) {
-  const pthread_t waiting_thread = pthread_self();
-  std::stop_source stop;
-  std::atomic<bool> done = false;
-  bool loaded = false;
-  std::jthread loader([&] {
-    loaded = session.LoadCredentials(stop.get_token());
-    done = true;
-    pthread_kill(waiting_thread, kJobEndedSignal);
-  });
-  while (!done) {
-    if (sigwaitinfo(&awaited, nullptr) == SIGINT) {
-      stop.request_stop();
-      loader.join();
-      return CredentialLoad::kInterrupted;
-    }
+// The package's place read as the window reads it; nothing when --out gives none. A place that
+// cannot take the package is told on stderr, and `exit_code` says how the run ends.
+std::optional<SavePathCheck> CheckedPackagePlace(const std::optional<std::filesystem::path>& out,
+                                                 int& exit_code) {
+  if (!out) return std::nullopt;
+  std::error_code error;
+  SavePathCheck place = CheckSavePath(std::filesystem::absolute(*out, error).string());
+  switch (place.problem) {
+    case SavePathProblem::kNone:
+      return place;
+    case SavePathProblem::kBadFileName:
+      std::cerr << listio_text::kBadFileName << "\n";
+      exit_code = kExitBadArguments;
+      break;
+    case SavePathProblem::kFolderMissing:
+      std::cerr << cli_text::kNoPackageFolder;
+      exit_code = kExitFileError;
+      break;
+    default:
+      std::cerr << place.refusal << "\n";
+      exit_code = kExitFileError;
+      break;
   }
-  loader.join();
-  return loaded ? CredentialLoad::kLoaded : CredentialLoad::kFailed;
+  return place;
 }
 
 int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& options) {
   // The package's place is checked first, not found out after the whole job has run.
-  std::optional<ChosenSavePath> chosen;
-  if (arguments.out) {
-    std::error_code error;
-    chosen = ChooseSavePath(std::filesystem::absolute(*arguments.out, error).string());
-    if (!chosen->valid) {
-      std::cerr << listio_text::kBadFileName << "\n";
-      return kExitBadArguments;
-    }
-    if (!std::filesystem::is_directory(chosen->target.save_folder, error)) {
-      std::cerr << cli_text::kNoPackageFolder;
-      return kExitFileError;
-    }
+  int refused = 0;
+  const std::optional<SavePathCheck> chosen = CheckedPackagePlace(arguments.out, refused);
+  if (refused != 0) return refused;
+  if (chosen) {
     // The package written over the list would take the user's only copy of it.
-    if (SameFile(arguments.list, chosen->path)) {
+    if (SameFile(arguments.list, chosen->package_file)) {
       std::cerr << cli_text::kPackageIsList;
       return kExitBadArguments;
     }
     // The remaining rows written over the package would leave no package at all.
-    if (arguments.remaining && SameFile(*arguments.remaining, chosen->path)) {
+    if (arguments.remaining && SameFile(*arguments.remaining, chosen->package_file)) {
       std::cerr << cli_text::kRemainingIsPackage;
       return kExitBadArguments;
     }
@@ -157,21 +145,14 @@ int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& options
   // The failure list written over one of the run's other files would destroy it.
   if (arguments.failures &&
       (SameFile(*arguments.failures, arguments.list) ||
-       (chosen && SameFile(*arguments.failures, chosen->path)) ||
+       (chosen && SameFile(*arguments.failures, chosen->package_file)) ||
        (arguments.remaining && SameFile(*arguments.failures, *arguments.remaining)))) {
     std::cerr << cli_text::kFailuresClash;
     return kExitBadArguments;
   }
 
-  // Ctrl-C and the job's end are taken by sigtimedwait below; every thread started from here on
-  // inherits the mask, so both reach only that wait.
-  sigset_t interrupt;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  sigset_t awaited = interrupt;
-  sigaddset(&awaited, kJobEndedSignal);
-  pthread_sigmask(SIG_BLOCK, &awaited, nullptr);
-  const pthread_t main_thread = pthread_self();
+  // Before any thread starts: Ctrl-C reaches only the waits of this thread from here on.
+  const InterruptWait interrupts;
 
   const std::optional<std::filesystem::path> run_directory =
       ResolveRunDirectory(options.run_directory, options.executable_folder);
@@ -181,29 +162,34 @@ int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& options
   }
   // Every record line is printed as it comes; none is needed afterwards.
   Session session(*run_directory, 0);
-  switch (LoadCredentialsUnlessInterrupted(session, awaited)) {
-    case CredentialLoad::kLoaded:
-      break;
-    case CredentialLoad::kFailed:
-      std::cerr << itemdetail_text::kCredentialsFailed << '\n';
-      return kExitFileError;
-    case CredentialLoad::kInterrupted:
-      std::cerr << cli_text::kInterruptedBeforeJob;
-      return kExitFileError;
+  // The credentials and the list load on a thread of their own, so Ctrl-C ends either at once.
+  bool loaded = false;
+  if (interrupts.RunUnlessInterrupted(
+          [&](std::stop_token stop) { loaded = session.LoadCredentials(stop); })) {
+    std::cerr << cli_text::kInterruptedBeforeJob;
+    return kExitFileError;
   }
-  const std::optional<ImportedList> imported = ImportList(session.store(), arguments.list);
+  if (!loaded) {
+    std::cerr << itemdetail_text::kCredentialsFailed << '\n';
+    return kExitFileError;
+  }
+  std::optional<ImportedList> imported;
+  if (interrupts.RunUnlessInterrupted([&](std::stop_token stop) {
+        imported = ImportList(session.store(), arguments.list, stop);
+      })) {
+    std::cerr << cli_text::kInterruptedBeforeJob;
+    return kExitFileError;
+  }
   if (!imported) {
     std::cerr << listio_text::kImportFailed << "\n";
     return kExitFileError;
   }
-  if (chosen) session.app_state().SetSavePath(chosen->path, chosen->target);
+  if (chosen) session.app_state().SetSavePath(chosen->package_file, chosen->target);
 
   StatusConsole console;
   JobStatus status(console);
   session.log().AddObserver([&console](const std::string& line) { console.PrintLine(line); });
-  if (imported->repeats > 0) {
-    session.log().AppendRecord(listio_text::RepeatsSkippedLine(imported->repeats));
-  }
+  RecordImport(*imported, session.log());
 
   std::atomic<bool> idle = false;
   std::optional<JobTotals> totals;
@@ -215,18 +201,17 @@ int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& options
     std::lock_guard lock(totals_mutex);
     totals = job_totals;
   };
-  callbacks.on_running_changed = [&idle, main_thread](bool running) {
+  callbacks.on_running_changed = [&idle, &interrupts](bool running) {
     if (running) return;
     idle = true;
     // The wait ends now rather than at its next tick.
-    pthread_kill(main_thread, kJobEndedSignal);
+    interrupts.Wake();
   };
 
-  // A Ctrl-C that came while the credentials or the list were loading ends the run here: there
-  // is nothing finished to keep, and starting the job only to stop it would replace the file at
-  // the save path with an empty package.
-  const timespec no_wait{0, 0};
-  if (sigtimedwait(&interrupt, nullptr, &no_wait) == SIGINT) {
+  // A Ctrl-C that came while the list was being recorded ends the run here: there is nothing
+  // finished to keep, and starting the job only to stop it would replace the file at the save
+  // path with an empty package.
+  if (interrupts.Interrupted()) {
     std::cerr << cli_text::kInterruptedBeforeJob;
     return kExitFileError;
   }
@@ -237,15 +222,14 @@ int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& options
     const std::unique_ptr<GenerationJob> job = session.CreateJob(callbacks);
     started = job->StartJob();
     if (started) status.Update({0, 0, job->Totals().total});
-    int interrupts = 0;
+    int stops = 0;
     while (started && !idle) {
-      const timespec wait{0, 200'000'000};
-      if (sigtimedwait(&awaited, nullptr, &wait) == SIGINT) {
-        ++interrupts;
+      if (interrupts.WaitForInterrupt(std::chrono::milliseconds(200))) {
+        ++stops;
         // The first Ctrl-C keeps what is finished; a second one drops it.
-        if (job->StopJob(interrupts == 1)) {
-          console.PrintLine(interrupts == 1 ? cli_text::kStoppingWithWrite
-                                            : cli_text::kStoppingWithoutWrite);
+        if (job->StopJob(stops == 1)) {
+          console.PrintLine(stops == 1 ? cli_text::kStoppingWithWrite
+                                       : cli_text::kStoppingWithoutWrite);
         }
       }
       status.Tick();
@@ -267,6 +251,9 @@ int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& options
       if (totals->written) exit_code = 0;
       std::cerr << FailureCountLines(failed_items);
       if (totals->successes == 0) std::cerr << cli_text::kNothingCopied;
+      if (!totals->package_error.empty()) {
+        std::cerr << cli_text::kPackageNotWritten << totals->package_error << "\n";
+      }
     }
   }
   // Like the package, the list of a job that ended with its totals; a stop without writing
@@ -275,14 +262,19 @@ int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& options
     const WriteResult written =
         WriteFileAtomically(*arguments.failures, FailureListCsv(failed_items));
     if (!written) {
-      std::cerr << cli_text::kFailuresNotWritten << written.reason << "\n";
+      std::cerr << cli_text::kFailuresNotWritten << WriteFailureText(written) << "\n";
       exit_code = kExitFileError;
     }
   }
-  // The remaining rows are those of a job that ran; a job refused leaves every file alone.
-  if (started && arguments.remaining && !ExportList(session.store(), *arguments.remaining)) {
-    std::cerr << listio_text::kExportFailed << "\n";
-    exit_code = kExitFileError;
+  // The remaining rows are those of a job that ran; a job refused leaves every file alone. The
+  // lines of the list that were no rows remain too.
+  if (started && arguments.remaining) {
+    const WriteResult saved =
+        ExportList(session.store(), *arguments.remaining, imported->unreadable_lines);
+    if (!saved) {
+      std::cerr << listio_text::ExportFailedMessage(WriteFailureText(saved)) << "\n";
+      exit_code = kExitFileError;
+    }
   }
   return exit_code;
 }

@@ -18,7 +18,8 @@ inline constexpr const char* kCollectDescription =
     "Collects item pages, shop categories or shops into a list file.";
 inline constexpr const char* kCollectFooter =
     "Each address is added in turn, as the window's 添加到列表 does. The list file is read first\n"
-    "when it exists, so calls accumulate. The operation record goes to stderr.\n"
+    "when it exists, so calls accumulate; its lines that are not rows are kept as they are.\n"
+    "The operation record goes to stderr. Ctrl-C stops and saves the items found so far.\n"
     "Exit status: 0 when it ran, even if nothing was found; 1 when the list file cannot be read\n"
     "or written; 2 for bad arguments.";
 inline constexpr const char* kGenerateDescription =
@@ -29,6 +30,10 @@ inline constexpr const char* kGenerateFooter =
     "Ctrl-C stops and writes what is finished; a second Ctrl-C stops without writing.\n"
     "Exit status: 0 when the package was written; 1 when it could not be (or nothing was copied,\n"
     "or a file could not be read or written); 2 for bad arguments.";
+inline constexpr const char* kCollectStopped =
+    "pelmora-cli: stopped by Ctrl-C; the items found so far are saved\n";
+inline constexpr const char* kCollectInterruptedBeforeStart =
+    "pelmora-cli: interrupted while the list file was read; nothing was changed\n";
 inline constexpr const char* kNoRunDirectory = "pelmora-cli: the run directory cannot be created\n";
 inline constexpr const char* kNoPackageFolder =
     "pelmora-cli: the folder of the package file does not exist\n";
@@ -56,6 +61,7 @@ inline constexpr const char* kNothingCopied =
     "pelmora-cli: no item was copied, so no package was written; a file already at its path "
     "was left as it was\n";
 inline constexpr const char* kEmptyList = "pelmora-cli: the list holds no items\n";
+inline constexpr const char* kPackageNotWritten = "pelmora-cli: the package was not written: ";
 inline constexpr const char* kInterruptedBeforeJob =
     "pelmora-cli: interrupted before the job started; nothing was written\n";
 inline constexpr const char* kStoppingWithWrite =

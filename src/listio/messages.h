@@ -29,6 +29,9 @@ inline std::string SavePathIsFolder(const std::string& path) {
 inline std::string SavePathNamesItsPictures(const std::string& path) {
   return "数据包文件没有扩展名，会与它的图片文件夹同名，请选择一个以 .csv 结尾的文件名：" + path;
 }
+inline std::string SavePathFolderMissing(const std::string& folder) {
+  return "保存路径所在的文件夹不存在，请更换保存路径：" + folder;
+}
 inline std::string SavePathNotWritable(const std::string& folder, const std::string& reason) {
   return "无法在保存路径的文件夹中写入数据包（" + reason + "），请更换保存路径：" + folder;
 }

@@ -26,9 +26,6 @@ SavePathCheck Refused(SavePathProblem problem, std::string refusal) {
 // Whether the folder takes a new file: one of a name nobody uses is written and removed.
 WriteResult ProbeFolder(const fs::path& folder) {
   std::error_code error;
-  if (!fs::is_directory(folder, error)) {
-    return {false, std::generic_category().message(ENOENT), ENOENT};
-  }
   static thread_local std::mt19937_64 random{std::random_device()()};
   const fs::path probe = folder / (".pelmora-write-test-" + std::to_string(random() % 1000000000));
   WriteResult written = WriteNewFile(probe, "");
@@ -63,6 +60,10 @@ SavePathCheck CheckSavePath(std::string_view save_path) {
                    listio_text::SavePathNamesItsPictures(package_file));
   }
   const fs::path folder = path.parent_path();
+  if (!fs::is_directory(folder, error)) {
+    return Refused(SavePathProblem::kFolderMissing,
+                   listio_text::SavePathFolderMissing(PathUtf8(folder)));
+  }
   if (const WriteResult probed = ProbeFolder(folder); !probed) {
     return Refused(SavePathProblem::kFolderNotWritable,
                    listio_text::SavePathNotWritable(PathUtf8(folder), WriteFailureText(probed)));

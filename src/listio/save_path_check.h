@@ -14,7 +14,8 @@ enum class SavePathProblem {
   kNotGbk,            // a character GBK cannot hold: the package's picture references would lose it
   kFolder,            // the path names a folder
   kSameAsPictures,    // the picture folder would have the package file's own name
-  kFolderNotWritable  // the folder it lies in is missing or takes no file
+  kFolderMissing,     // the folder it lies in is not there, or is no folder
+  kFolderNotWritable  // the folder it lies in takes no file
 };
 
 // A save path made ready for a job: one place for the package file and its picture folder.

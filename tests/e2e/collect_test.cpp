@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli_process.h"
@@ -109,30 +111,93 @@ TEST_F(CollectCommandTest, CollectingAShopTwiceListsEachItemOnce) {
   EXPECT_EQ(ListRows(), after_first);
 }
 
-TEST_F(CollectCommandTest, AListFileWithLinesThatAreNotRowsIsLeftAlone) {
-  const std::string bytes = Utf8ToGbk(
-      "宝贝||1||1.00||http://x/item.htm?id=1\r\n"
-      "\r\n"
-      "# 我的备注：明天再采集\r\n"
-      "宝贝||2||2.00||http://x/item.htm?id=2\r\n"
-      "a||b||c\r\n");
-  testing::WriteFile(list_, bytes);
+// Lines that are no rows are named, collected around and saved again as they were.
+TEST_F(CollectCommandTest, AListFileWithLinesThatAreNotRowsIsCollectedIntoAndKeepsThem) {
+  const std::string note = Utf8ToGbk("# 我的备注：明天再采集");
+  const std::string long_line = std::string(10000, 'x');
+  testing::WriteFile(list_, Utf8ToGbk("宝贝||1||1.00||http://x/item.htm?id=1\r\n"
+                                      "\r\n") +
+                                note + "\r\n" +
+                                Utf8ToGbk("宝贝||2||2.00||http://x/item.htm?id=2\r\n") +
+                                "a||b||c\r\n" + long_line + "\r\n");
   const CliResult result = Cli({"collect", "--mode", "shop", "--list", list_.string(),
                                 "http://" + sandbox_.ShopHost(2) + "/"});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err, "pelmora-cli: line 3 of the list file " + list_.string() +
-                            " is not an item row (title||id||price||address); nothing was "
-                            "changed: # 我的备注：明天再采集\n");
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(ReadFile(list_), bytes);
-  EXPECT_EQ(sandbox_.RequestCount("shop"), 0u);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(result.err,
+              HasSubstr("  列表文件中有 3 行无法读取（第 3、5、6 行），保存列表时原样保留\r\n"));
+  const std::size_t items = sandbox_.GetCatalogue().Shops()[2].items.size();
+  EXPECT_THAT(result.out, HasSubstr(std::to_string(items) + " items added, " +
+                                    std::to_string(items + 2) + " in "));
+  const std::string saved = ReadFile(list_);
+  EXPECT_TRUE(saved.ends_with(note + "\r\na||b||c\r\n" + long_line + "\r\n"));
+  EXPECT_EQ(ListRows().size(), items + 2);
 
-  // A very long line is named by its start.
-  testing::WriteFile(list_, Utf8ToGbk(std::string(10000, 'x') + "\r\n"));
-  const CliResult long_line = Cli({"collect", "--mode", "shop", "--list", list_.string(),
+  // Collected again, the lines are still there, once.
+  const CliResult again = Cli({"collect", "--mode", "shop", "--list", list_.string(),
+                               "http://" + sandbox_.ShopHost(2) + "/"});
+  ASSERT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_EQ(ReadFile(list_), saved);
+}
+
+// Titles holding the list file's separator, line breaks, control and zero bytes read back whole:
+// as many rows as were collected, and a job over them takes every one.
+TEST_F(CollectCommandTest, HostileTitlesLeaveTheListWhole) {
+  SandboxFaults faults;
+  faults.hostile_titles = true;
+  sandbox_.SetFaults(faults);
+  const std::size_t items = sandbox_.GetCatalogue().Shops()[2].items.size();
+  const CliResult collected = Cli({"collect", "--mode", "shop", "--list", list_.string(),
                                    "http://" + sandbox_.ShopHost(2) + "/"});
-  EXPECT_EQ(long_line.exit_code, 1);
-  EXPECT_THAT(long_line.err, HasSubstr("changed: " + std::string(80, 'x') + "…\n"));
+  ASSERT_EQ(collected.exit_code, 0) << collected.err;
+  EXPECT_THAT(collected.out, HasSubstr(std::to_string(items) + " items added"));
+  const ListFileContent read = ReadListFile(ReadFile(list_));
+  EXPECT_EQ(read.rows.size(), items);
+  EXPECT_TRUE(read.unreadable_lines.empty());
+  for (const ItemEntry& row : read.rows) {
+    EXPECT_TRUE(row.title.ends_with(" 甲｜｜乙  丙 丁 戊 ｜｜  <己>")) << row.title;
+  }
+  // A second collect takes the list as it is, and so does a job.
+  const CliResult again = Cli({"collect", "--mode", "shop", "--list", list_.string(),
+                               "http://" + sandbox_.ShopHost(2) + "/"});
+  ASSERT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_THAT(again.out, HasSubstr("0 items added, " + std::to_string(items) + " in "));
+  const CliResult generated =
+      Cli({"generate", "--list", list_.string(), "--out", (run_dir_ / "package.csv").string()});
+  EXPECT_THAT(generated.out, HasSubstr("下载总数： " + std::to_string(items) + "\n"));
+}
+
+// A shop that claims pages without end is walked as far as its items go.
+TEST_F(CollectCommandTest, AShopClaimingEndlessPagesEnds) {
+  SandboxFaults faults;
+  faults.claimed_pages = 2147483647;
+  sandbox_.SetFaults(faults);
+  const CliResult result = Cli({"collect", "--mode", "shop", "--list", list_.string(),
+                                "http://" + sandbox_.ShopHost(2) + "/"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(result.err, HasSubstr("  连续 5 页没有新的宝贝，后面的页码不再读取！\r\n"));
+  EXPECT_EQ(ListRows().size(), sandbox_.GetCatalogue().Shops()[2].items.size());
+}
+
+// Ctrl-C stops the readers and saves what they found, as generate keeps what is finished.
+TEST_F(CollectCommandTest, CtrlCSavesTheItemsFoundSoFar) {
+  SandboxFaults slow;
+  slow.latency_ms = 50;
+  sandbox_.SetFaults(slow);
+  CliProcess cli({"--run-dir", run_dir_.path().string(), "collect", "--mode", "shop", "--list",
+                  list_.string(), "http://" + sandbox_.ShopHost(4) + "/"},
+                 run_dir_.path());
+  // Interrupted once some pages are in.
+  for (int i = 0; i < 3000 && cli.Stderr().find("读取成功") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  cli.Interrupt();
+  EXPECT_EQ(cli.Wait(), 0) << cli.Stderr();
+  EXPECT_THAT(cli.Stderr(),
+              HasSubstr("pelmora-cli: stopped by Ctrl-C; the items found so far are saved\n"));
+  const std::size_t saved = ListRows().size();
+  EXPECT_GT(saved, 0u);
+  EXPECT_LT(saved, sandbox_.GetCatalogue().Shops()[4].items.size());
+  EXPECT_THAT(cli.Stdout(), HasSubstr(std::to_string(saved) + " items added"));
 }
 
 TEST_F(CollectCommandTest, NothingFoundStillSucceeds) {

@@ -447,6 +447,73 @@ TEST_F(GenerateTest, RemainingNamingTheListLeavesTheFailuresInIt) {
   EXPECT_EQ(ParseListFile(testing::ReadFile(list_)), std::vector<ItemEntry>{unknown});
 }
 
+// Lines of the list that are no rows are named, and --remaining keeps them with the failures.
+TEST_F(GenerateTest, LinesThatAreNoRowsAreNamedAndRemain) {
+  const ItemEntry unknown{"不存在的宝贝", "1.00", "http://127.0.0.1/item.htm?id=9", "99999999999"};
+  WriteList(2, {unknown});
+  const std::string note = Utf8ToGbk("# 备注：下周再上架");
+  testing::WriteFile(list_, testing::ReadFile(list_) + note + "\r\nx||y\r\n");
+  CliProcess cli(Args({"--remaining", list_.string()}), folder_.path());
+  ASSERT_EQ(cli.Wait(), 0) << cli.Stderr();
+  EXPECT_THAT(cli.Stderr(),
+              HasSubstr("  列表文件中有 2 行无法读取（第 4、5 行），保存列表时原样保留\r\n"));
+  EXPECT_EQ(cli.Stdout(), CompletionLines(3, 2, 1));
+  EXPECT_EQ(testing::ReadFile(list_), Utf8ToGbk(ListFileText({unknown})) + note + "\r\nx||y\r\n");
+}
+
+// Pictures that cannot be written fail their items with the reason; nothing is reported copied.
+TEST_F(GenerateTest, PicturesThatCannotBeStoredFailTheirItems) {
+  SandboxFaults slow;
+  slow.latency_ms = 300;
+  sandbox_->SetFaults(slow);
+  WriteList(2);
+  CliProcess cli(Args({"--failures", failures_.string()}), folder_.path());
+  // The job has made the picture folder; before the first answer a file takes its name.
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(pictures_); }));
+  std::filesystem::remove_all(pictures_);
+  testing::WriteFile(pictures_, "not a folder");
+  EXPECT_EQ(cli.Wait(), 1) << cli.Stderr();
+  EXPECT_EQ(cli.Stdout(), CompletionLines(2, 0, 2));
+  EXPECT_THAT(cli.Stderr(), HasSubstr("pelmora-cli: 2 failed: a picture could not be stored\n"));
+  EXPECT_THAT(testing::ReadFile(failures_), HasSubstr(",图片保存失败：文件夹不存在\r\n"));
+  EXPECT_FALSE(std::filesystem::exists(package_));
+}
+
+// The save path is read as the window reads it: a link is followed for the package and its
+// pictures alike, and a path that cannot take a package is refused before any item is fetched.
+TEST_F(GenerateTest, TheSavePathIsCheckedAndResolvedBeforeTheJob) {
+  WriteList(1);
+  std::filesystem::create_directories(folder_ / "real");
+  testing::WriteFile(folder_ / "real" / "target.csv", "an earlier package");
+  std::filesystem::create_symlink(folder_ / "real" / "target.csv", folder_ / "link.csv");
+  CliProcess linked(Args({"--out", (folder_ / "link.csv").string()}), folder_.path());
+  ASSERT_EQ(linked.Wait(), 0) << linked.Stderr();
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "link.csv"));
+  EXPECT_NE(testing::ReadFile(folder_ / "real" / "target.csv"), "an earlier package");
+  EXPECT_FALSE(std::filesystem::is_empty(folder_ / "real" / "target"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "link"));
+
+  std::filesystem::create_directories(folder_ / "out.dir");
+  const struct {
+    std::string out;
+    std::string message;
+  } refused[] = {
+      {(folder_ / "😀" / "package.csv").string(),
+       "保存路径中有GBK编码无法表示的字符，数据包中的图片地址将找不到图片，请更换保存路径：" +
+           (folder_ / "😀" / "package.csv").string() + "\n"},
+      {(folder_ / "out.dir").string(),
+       "保存路径是一个文件夹，请选择一个数据包文件名（如 数据包.csv）：" +
+           (folder_ / "out.dir").string() + "\n"},
+  };
+  sandbox_->ClearRequests();
+  for (const auto& c : refused) {
+    CliProcess cli(Args({"--out", c.out}), folder_.path());
+    EXPECT_EQ(cli.Wait(), 1);
+    EXPECT_EQ(cli.Stderr(), c.message);
+  }
+  EXPECT_EQ(sandbox_->Requests().size(), 0u);
+}
+
 // A job refused before it starts changes no file: not the package, the list or --remaining.
 TEST_F(GenerateTest, RefusedJobsLeaveEveryFileAsItWas) {
   WriteList(3);

@@ -64,11 +64,10 @@ TEST(CheckSavePath, PathsThatCannotTakeAPackageAreRefusedWithAMessage) {
       {base + "/😀/pack.csv", SavePathProblem::kNotGbk,
        "保存路径中有GBK编码无法表示的字符，数据包中的图片地址将找不到图片，请更换保存路径：" +
            base + "/😀/pack.csv"},
-      {base + "/missing/pack.csv", SavePathProblem::kFolderNotWritable,
-       "无法在保存路径的文件夹中写入数据包（文件夹不存在），请更换保存路径：" + base + "/missing"},
-      {base + "/plain-file/pack.csv", SavePathProblem::kFolderNotWritable,
-       "无法在保存路径的文件夹中写入数据包（文件夹不存在），请更换保存路径：" + base +
-           "/plain-file"},
+      {base + "/missing/pack.csv", SavePathProblem::kFolderMissing,
+       "保存路径所在的文件夹不存在，请更换保存路径：" + base + "/missing"},
+      {base + "/plain-file/pack.csv", SavePathProblem::kFolderMissing,
+       "保存路径所在的文件夹不存在，请更换保存路径：" + base + "/plain-file"},
   };
   const auto before = testing::FolderSnapshot(folder.path());
   for (const auto& c : cases) {

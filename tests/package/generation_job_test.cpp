@@ -340,12 +340,12 @@ TEST_F(GenerationJobTest, APictureFolderThatCannotBeCreatedRefusesTheJob) {
   EXPECT_FALSE(job.StartJob());
   app_state_.SetSavePath((folder_ / "plain-file" / "package.csv").string());
   EXPECT_FALSE(job.StartJob());
-  EXPECT_EQ(messages_,
-            (std::vector<std::string>{
-                "无法创建数据包的图片文件夹（同名的文件已存在，或没有写入权限），请更换保存路径：" +
-                    (folder_ / "package").string(),
-                "无法在保存路径的文件夹中写入数据包（文件夹不存在），请更换保存路径：" +
-                    (folder_ / "plain-file").string()}));
+  EXPECT_EQ(
+      messages_,
+      (std::vector<std::string>{
+          "无法创建数据包的图片文件夹（同名的文件已存在，或没有写入权限），请更换保存路径：" +
+              (folder_ / "package").string(),
+          "保存路径所在的文件夹不存在，请更换保存路径：" + (folder_ / "plain-file").string()}));
   EXPECT_EQ(testing::FolderSnapshot(folder_.path()), before);
   EXPECT_TRUE(log_.Lines().empty());
   EXPECT_EQ(store_.Rows(), rows);
