@@ -2,9 +2,14 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -217,6 +222,41 @@ class MainWindowTest : public QObject {
     QTEST(box->text(), "after_leaving");
   }
 
+  // The box's own context menu takes the focus while it is open: that is no leaving the box,
+  // so what is pasted from it is all the box holds.
+  void pastingFromTheBoxsOwnMenuBringsNoPlaceholder() {
+    ClickItem(window_->navigation_bar(), 4);
+    auto* box = Find<QLineEdit>(window_, "编辑框1");
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(box->text(), QString());
+    QTRY_VERIFY(box->hasFocus());
+    QApplication::clipboard()->setText("http://shop.example/");
+    QMenu* menu = OpenContextMenu(box);
+    QVERIFY(menu != nullptr);
+    QCOMPARE(box->text(), QString());
+    QAction* paste = nullptr;
+    // Qt's own entry, known by its key in the caption ("&Paste\tCtrl+V").
+    const QString paste_key = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions()) {
+      if (action->text().endsWith(u'\t' + paste_key)) paste = action;
+    }
+    QVERIFY(paste != nullptr);
+    paste->trigger();
+    menu->close();
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(box->text(), QString("http://shop.example/"));
+
+    // Leaving the emptied box for another control still brings the placeholder back.
+    box->clear();
+    menu = OpenContextMenu(box);
+    QVERIFY(menu != nullptr);
+    menu->close();
+    QTRY_VERIFY(box->hasFocus());
+    QTest::mouseClick(Find<QLineEdit>(window_, "编辑框3"), Qt::LeftButton);
+    QTRY_VERIFY(!box->hasFocus());
+    QCOMPARE(box->text(), QString("请输入店铺地址"));
+  }
+
   void aClickInTheGapBetweenItemsIsIgnored() {
     NavigationBar* bar = window_->navigation_bar();
     ClickItem(bar, 2);
@@ -276,6 +316,19 @@ class MainWindowTest : public QObject {
   }
 
  private:
+  // The context menu of `box`, opened as a right click opens it.
+  static QMenu* OpenContextMenu(QLineEdit* box) {
+    const QPoint at(10, 10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &event);
+    QMenu* menu = nullptr;
+    static_cast<void>(QTest::qWaitFor([&menu] {
+      menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      return menu != nullptr && menu->isVisible();
+    }));
+    return menu;
+  }
+
   ExitDialog* OpenExitDialog() {
     if (!QTest::qWaitFor([this] {
           return window_->exit_confirmation() != nullptr &&

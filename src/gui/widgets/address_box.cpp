@@ -1,5 +1,6 @@
 #include "gui/widgets/address_box.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 
 namespace pelmora {
@@ -13,7 +14,7 @@ void AddressBox::mousePressEvent(QMouseEvent* event) {
 
 void AddressBox::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  emit FocusLost();
+  if (event->reason() != Qt::PopupFocusReason) emit FocusLost();
 }
 
 }  // namespace pelmora

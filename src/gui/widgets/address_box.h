@@ -5,7 +5,8 @@
 namespace pelmora {
 
 // The address box "编辑框1": tells the window about a left press and a lost focus, where its
-// placeholder texts come and go.
+// placeholder texts come and go. Focus that goes to a popup (the box's own context menu) comes
+// back to the box when the popup closes, so it is no lost focus.
 class AddressBox : public QLineEdit {
   Q_OBJECT
 
