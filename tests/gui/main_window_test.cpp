@@ -257,6 +257,28 @@ class MainWindowTest : public QObject {
     QCOMPARE(box->text(), QString("请输入店铺地址"));
   }
 
+  void enterInTheAddressBoxPressesAddToList_data() {
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("presses");
+    QTest::newRow("the button is on") << true << 1;
+    QTest::newRow("the button is off (a job runs)") << false << 0;
+  }
+
+  void enterInTheAddressBoxPressesAddToList() {
+    QFETCH(bool, enabled);
+    ClickItem(window_->navigation_bar(), 2);
+    auto* box = Find<QLineEdit>(window_, "编辑框1");
+    auto* add = Find<QPushButton>(window_, "添加到列表");
+    add->setEnabled(enabled);
+    QSignalSpy pressed(add, &QPushButton::clicked);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClicks(box, "x");
+    QTest::keyClick(box, Qt::Key_Return);
+    QTEST(int(pressed.count()), "presses");
+    QTest::keyClick(box, Qt::Key_Enter);  // the keypad's
+    QCOMPARE(int(pressed.count()), enabled ? 2 : 0);
+  }
+
   void aClickInTheGapBetweenItemsIsIgnored() {
     NavigationBar* bar = window_->navigation_bar();
     ClickItem(bar, 2);

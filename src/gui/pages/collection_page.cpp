@@ -70,6 +70,8 @@ void CollectionPage::BuildAddressRow() {
   add_to_list_ =
       NamedButton(this, kAddToList, QStringLiteral("添加到列表"), QRect(564, 9, 120, 28));
   connect(add_to_list_, &QPushButton::clicked, this, &CollectionPage::AddToList);
+  // The button beside the box is its default; a click on it does nothing while it is off.
+  connect(address_box_, &QLineEdit::returnPressed, add_to_list_, &QPushButton::click);
 }
 
 void CollectionPage::BuildSavePathRow() {
