@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -60,10 +61,8 @@ class ListCommandsTest : public QObject {
 
   void theListLooksAsDesigned() {
     const QStringList headers = {"名称", "价格", "宝贝地址", "ID"};
-    const QList<int> widths = {500, 100, 50, 100};
     for (int column = 0; column < 4; ++column) {
       QCOMPARE(view_->model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
-      QCOMPARE(view_->columnWidth(column), widths[column]);
     }
     QCOMPARE(view_->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(Find<QLabel>(window_, "宝贝数：")->text(), QString("宝贝数："));
@@ -71,6 +70,41 @@ class ListCommandsTest : public QObject {
     QVERIFY(Find<QPushButton>(window_, "pms")->text().isEmpty());
     QVERIFY(!Find<QPushButton>(window_, "暂停按钮")->isEnabled());
     QVERIFY(!Find<QPushButton>(window_, "停止按钮")->isEnabled());
+  }
+
+  // With long titles and, past the view's height, a vertical scroll bar: the four headers show
+  // whole side by side, and the title column is the widest.
+  void allFourHeadersShowWithoutScrolling_data() {
+    QTest::addColumn<int>("rows");
+    QTest::newRow("a few rows") << 3;
+    QTest::newRow("more rows than the view shows") << 40;
+  }
+
+  void allFourHeadersShowWithoutScrolling() {
+    QFETCH(int, rows);
+    std::vector<ItemEntry> entries;
+    for (int row = 0; row < rows; ++row) {
+      entries.push_back({std::string(40, 'W') + "夏装新款连衣裙", "1299.00",
+                         "https://item.example/item.htm?id=520000000001", "520000000001"});
+    }
+    Add(entries);
+    QHeaderView* header = view_->horizontalHeader();
+    QTRY_COMPARE(header->length(), view_->viewport()->width());
+    QCOMPARE(view_->horizontalScrollBar()->maximum(), 0);
+    const QFontMetrics metrics = header->fontMetrics();
+    for (int column = 0; column < 4; ++column) {
+      const QString text = view_->model()->headerData(column, Qt::Horizontal).toString();
+      QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column), qPrintable(text));
+      QVERIFY2(header->sectionSize(column) > metrics.horizontalAdvance(text), qPrintable(text));
+      QVERIFY2(header->sectionViewportPosition(column) + header->sectionSize(column) <=
+                   view_->viewport()->width(),
+               qPrintable(text));
+    }
+    // A whole item number fits in its column.
+    QVERIFY(header->sectionSize(3) > view_->fontMetrics().horizontalAdvance("520000000001"));
+    for (int column = 1; column < 4; ++column) {
+      QVERIFY(header->sectionSize(0) > header->sectionSize(column));
+    }
   }
 
   void aRightClickOpensTheMenuWithItsEightEntries() {

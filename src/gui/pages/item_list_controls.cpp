@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QUrl>
+#include <algorithm>
 #include <optional>
 
 #include "gui/dialogs/dialogs.h"
@@ -43,9 +45,7 @@ void ItemListControls::BuildView() {
   view_->verticalHeader()->hide();
   view_->verticalHeader()->setDefaultSectionSize(20);
   view_->horizontalHeader()->setHighlightSections(false);
-  for (const auto& [column, width] : {std::pair{0, 500}, {1, 100}, {2, 50}, {3, 100}}) {
-    view_->setColumnWidth(column, width);
-  }
+  SizeColumns();
   view_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &ItemListControls::SyncSelectionToStore);
@@ -54,6 +54,23 @@ void ItemListControls::BuildView() {
   connect(&model_, &ItemListModel::RowSelectionChanged, this,
           &ItemListControls::FollowStoreSelection);
   connect(&model_, &ItemListModel::RowCountChanged, this, &ItemListControls::ShowCount);
+}
+
+void ItemListControls::SizeColumns() {
+  // 价格, 宝贝地址 and ID as wide as their headers or a long price and item number; 名称 takes
+  // what they leave, so all four headers show without scrolling.
+  QHeaderView* header = view_->horizontalHeader();
+  const QFontMetrics metrics = view_->fontMetrics();
+  const int cell_margins = 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+  const auto fitted = [&](ItemColumn column, const QString& longest) {
+    const int index = static_cast<int>(column);
+    view_->setColumnWidth(index, std::max(header->sectionSizeHint(index),
+                                          metrics.horizontalAdvance(longest) + cell_margins));
+  };
+  fitted(ItemColumn::kPrice, QStringLiteral("99999.99"));
+  fitted(ItemColumn::kPageAddress, QString());
+  fitted(ItemColumn::kItemId, QStringLiteral("999999999999"));
+  header->setSectionResizeMode(static_cast<int>(ItemColumn::kTitle), QHeaderView::Stretch);
 }
 
 void ItemListControls::BuildCommands() {

@@ -39,6 +39,7 @@ class ItemListControls : public QObject {
 
  private:
   void BuildView();
+  void SizeColumns();
   void BuildCommands();
   void BuildMenu();
 
