@@ -59,6 +59,12 @@ inline constexpr char kPackageFileFilter[] = "逗号分隔符文件(*.csv)";
 // Outside text must not reach the desktop's "open": only web addresses go to the browser.
 inline constexpr char kNotAWebAddress[] = "  宝贝地址不是 http 或 https 网页地址，没有打开：";
 inline constexpr char kSpreadsheetFailed[] = "宝贝列表无法写入表格文件 %1：%2";
+// The desktop has no program for what was handed over (xdg-open found none, or none is set).
+inline constexpr char kNoProgramForLink[] = "没有找到可以打开宝贝链接的程序：%1";
+inline constexpr char kNoProgramForSpreadsheet[] =
+    "宝贝列表已经写入表格文件 %1，但没有找到可以打开它的程序！";
+inline constexpr char kNoProgramForFolder[] = "没有找到可以打开数据包文件夹的程序：%1";
+inline constexpr char kNoProgramForPage[] = "没有找到可以打开网页的程序：%1";
 inline constexpr char kNoCredentials[] = "预定信息没有加载，不能生成数据包！";
 
 inline constexpr char kCollectingProgress[] = "读取结果页 %v/%m";

@@ -135,6 +135,14 @@ class CollectionPageTest : public QObject {
     QVERIFY(!done->findChild<QPushButton*>("按钮1")->isVisible());
     QVERIFY(!done->findChild<QPushButton*>("失败明细")->isVisible());
     QCOMPARE(Find<QLabel>(window_, "透明标签4")->text(), QString("0"));
+
+    // A desktop without a file manager: the user is told so.
+    Dialogs::RecordOpenedAddresses(Dialogs::OpenOutcome::kNoProgram);
+    Dialogs::SetNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(done->findChild<QPushButton*>("打开文件夹"), Qt::LeftButton);
+    const QString folder = QString::fromStdString(package_.parent_path().string());
+    QCOMPARE(Dialogs::TakeOpenedAddresses(), QList<QUrl>{QUrl::fromLocalFile(folder)});
+    testing::ExpectBox("提示", qPrintable("没有找到可以打开数据包文件夹的程序：" + folder));
   }
 
   void theFailedItemsAreListedWithTheirCauses() {

@@ -168,6 +168,34 @@ class ListCommandsTest : public QObject {
     }
   }
 
+  // Without a program for the link or the spreadsheet, the user is told so.
+  void whatTheDesktopCannotOpenIsSaid_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("message");  // %1: the run directory
+    QTest::newRow("the item's link")
+        << "用IE打开宝贝链接"
+        << "没有找到可以打开宝贝链接的程序：https://item.example/item.htm?id=1";
+    QTest::newRow("the spreadsheet")
+        << "用EXCEL打开宝贝列表"
+        << "宝贝列表已经写入表格文件 %1/temp.xlsx，但没有找到可以打开它的程序！";
+  }
+
+  void whatTheDesktopCannotOpenIsSaid() {
+    QFETCH(QString, entry);
+    QFETCH(QString, message);
+    Dialogs::RecordOpenedAddresses(Dialogs::OpenOutcome::kNoProgram);
+    Add({{"宝贝", "1.00", "https://item.example/item.htm?id=1", "1"}});
+    ClickRow(0);
+    Dialogs::SetNextAnswer(QMessageBox::Ok);
+    Trigger(entry.toUtf8().constData());
+    QList<Dialogs::Shown> shown;
+    QTRY_VERIFY((shown += Dialogs::TakeShown(), !shown.isEmpty()));
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].title, QString("提示"));
+    QCOMPARE(shown[0].text, message.arg(QString::fromStdString(core_->folder.path().string())));
+    QCOMPARE(Dialogs::TakeOpenedAddresses().size(), 1);
+  }
+
   void deleteTakesTheSelectedRowOfTwoEqualTitles() {
     Add({{"同名", "1.00", "a", "1"}, {"别的", "2.00", "b", "2"}, {"同名", "3.00", "c", "3"}});
     ClickRow(2);

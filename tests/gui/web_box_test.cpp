@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "gui/dialogs/dialogs.h"
 #include "gui/main_window.h"
 #include "gui_test_support.h"
 #include "net/page_fetcher.h"
@@ -71,6 +72,33 @@ class WebBoxTest : public QObject {
     QTRY_COMPARE(loaded.count(), 1);
     QCOMPARE(loaded.at(0).at(0).toBool(), false);
     QVERIFY(box.toPlainText().isEmpty());
+  }
+
+  void aLinkToTheWebGoesToTheBrowserOrSaysThereIsNone_data() {
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("opened") << int(Dialogs::OpenOutcome::kOpened) << "";
+    QTest::newRow("no browser") << int(Dialogs::OpenOutcome::kNoProgram)
+                                << "没有找到可以打开网页的程序：https://shop.example/新品";
+  }
+
+  void aLinkToTheWebGoesToTheBrowserOrSaysThereIsNone() {
+    QFETCH(int, outcome);
+    QFETCH(QString, message);
+    Dialogs::Reset();
+    Dialogs::RecordOpenedAddresses(static_cast<Dialogs::OpenOutcome>(outcome));
+    WebBox box(fetcher_);
+    box.Load(QUrl("qrc:/help/help.html"));
+    if (!message.isEmpty()) Dialogs::SetNextAnswer(QMessageBox::Ok);
+    emit box.anchorClicked(QUrl("https://shop.example/新品"));
+    QCOMPARE(Dialogs::TakeOpenedAddresses(), QList<QUrl>{QUrl("https://shop.example/新品")});
+    const QList<Dialogs::Shown> shown = Dialogs::TakeShown();
+    QCOMPARE(shown.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+      QCOMPARE(shown[0].title, QString("提示"));
+      QCOMPARE(shown[0].text, message);
+    }
+    Dialogs::Reset();
   }
 
   void theHelpPageDefaultsToTheShippedDocument() {

@@ -55,8 +55,11 @@ CompletionWindow::CompletionWindow(QWidget* parent) : QWidget(parent, Qt::Window
     if (failure_list_ == nullptr) failure_list_ = new FailureListWindow(this);
     failure_list_->Show(failed_items_);
   });
-  connect(open_folder_, &QPushButton::clicked, this,
-          [this] { Dialogs::OpenExternally(QUrl::fromLocalFile(package_folder_)); });
+  connect(open_folder_, &QPushButton::clicked, this, [this] {
+    Dialogs::OpenExternally(
+        this, QUrl::fromLocalFile(package_folder_),
+        QString::fromUtf8(window_messages::kNoProgramForFolder).arg(package_folder_));
+  });
 }
 
 FailureListWindow* CompletionWindow::failure_list() const { return failure_list_; }

@@ -6,6 +6,8 @@
 #include <QQueue>
 #include <QWidget>
 
+#include "gui/messages.h"
+
 namespace pelmora {
 namespace {
 
@@ -16,6 +18,7 @@ struct Prepared {
   QList<Dialogs::Shown> shown;
   QList<Dialogs::FileDialog> file_dialogs;
   bool record_addresses = false;
+  Dialogs::OpenOutcome open_outcome = Dialogs::OpenOutcome::kOpened;
   QList<QUrl> opened;
 };
 
@@ -84,12 +87,15 @@ void Dialogs::ChooseFile(QWidget* parent, FileMode mode, const QString& name, co
   dialog->open();
 }
 
-void Dialogs::OpenExternally(const QUrl& address) {
+void Dialogs::OpenExternally(QWidget* parent, const QUrl& address, const QString& failed) {
+  bool opened = false;
   if (Test().record_addresses) {
     Test().opened.append(address);
-    return;
+    opened = Test().open_outcome == OpenOutcome::kOpened;
+  } else {
+    opened = QDesktopServices::openUrl(address);
   }
-  QDesktopServices::openUrl(address);
+  if (!opened) Inform(parent, QString::fromUtf8(window_messages::kNoticeTitle), failed);
 }
 
 void Dialogs::SetNextAnswer(QMessageBox::StandardButton answer) { Test().answers.enqueue(answer); }
@@ -102,7 +108,10 @@ QList<Dialogs::FileDialog> Dialogs::TakeFileDialogs() {
   return std::exchange(Test().file_dialogs, {});
 }
 
-void Dialogs::RecordOpenedAddresses() { Test().record_addresses = true; }
+void Dialogs::RecordOpenedAddresses(OpenOutcome outcome) {
+  Test().record_addresses = true;
+  Test().open_outcome = outcome;
+}
 
 QList<QUrl> Dialogs::TakeOpenedAddresses() { return std::exchange(Test().opened, {}); }
 

@@ -42,8 +42,9 @@ class Dialogs {
   // calls nothing.
   static void ChooseFile(QWidget* parent, FileMode mode, const QString& name, const QString& filter,
                          const QString& default_suffix, std::function<void(const QString&)> chosen);
-  // Hands `address` to the desktop (the browser, the spreadsheet program).
-  static void OpenExternally(const QUrl& address);
+  // Hands `address` to the desktop (the browser, the spreadsheet program, the file manager);
+  // when the desktop has no program for it, a notice titled "提示" says `failed`.
+  static void OpenExternally(QWidget* parent, const QUrl& address, const QString& failed);
 
   // For tests: the next box is answered with `answer` (a notice takes any) without being shown,
   // its continuation running before the call returns; answers queue up in order.
@@ -53,8 +54,11 @@ class Dialogs {
   // For tests: every box answered in advance so far, oldest first; the list is emptied.
   static QList<Shown> TakeShown();
   static QList<FileDialog> TakeFileDialogs();
-  // For tests: from now on addresses are recorded instead of being opened.
-  static void RecordOpenedAddresses();
+  // For tests: what the desktop does with an address handed over.
+  enum class OpenOutcome { kOpened, kNoProgram };
+  // For tests: from now on addresses are recorded instead of being opened, and the desktop
+  // answers `outcome`.
+  static void RecordOpenedAddresses(OpenOutcome outcome = OpenOutcome::kOpened);
   static QList<QUrl> TakeOpenedAddresses();
   // For tests: drops whatever is queued or recorded.
   static void Reset();

@@ -171,7 +171,9 @@ void ItemListControls::OpenLink() {
   if (address.empty()) return;
   const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
   if (url.isValid() && IsWebAddress(address)) {
-    Dialogs::OpenExternally(url);
+    Dialogs::OpenExternally(
+        page_, url,
+        QString::fromUtf8(window_messages::kNoProgramForLink).arg(QString::fromStdString(address)));
   } else {
     session_.log().AppendRecord(std::string(window_messages::kNotAWebAddress) + address + "\r\n");
   }
@@ -192,7 +194,9 @@ void ItemListControls::OpenSpreadsheet() {
 void ItemListControls::ShowSpreadsheet(const std::filesystem::path& path,
                                        const SpreadsheetResult& result) {
   if (result.written) {
-    Dialogs::OpenExternally(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+    const QString file = QString::fromStdString(path.string());
+    Dialogs::OpenExternally(page_, QUrl::fromLocalFile(file),
+                            QString::fromUtf8(window_messages::kNoProgramForSpreadsheet).arg(file));
   } else {
     Dialogs::Inform(
         page_, QString::fromUtf8(window_messages::kNoticeTitle),

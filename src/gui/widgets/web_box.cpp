@@ -1,6 +1,7 @@
 #include "gui/widgets/web_box.h"
 
 #include "gui/dialogs/dialogs.h"
+#include "gui/messages.h"
 #include "net/page_fetcher.h"
 #include "text/encoding.h"
 #include "text/web_address.h"
@@ -53,7 +54,9 @@ void WebBox::OpenLink(const QUrl& link) {
   if (target.adjusted(QUrl::RemoveFragment) == address_.adjusted(QUrl::RemoveFragment)) {
     scrollToAnchor(target.fragment());
   } else if (IsWebAddress(target)) {
-    Dialogs::OpenExternally(target);
+    Dialogs::OpenExternally(
+        this, target,
+        QString::fromUtf8(window_messages::kNoProgramForPage).arg(target.toDisplayString()));
   } else {
     Load(target.adjusted(QUrl::RemoveFragment), target.fragment());
   }
