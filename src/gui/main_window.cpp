@@ -21,6 +21,7 @@
 #include "gui/tray_icon.h"
 #include "gui/widgets/address_box.h"
 #include "gui/widgets/navigation_bar.h"
+#include "gui/window_accessible.h"
 #include "gui/window_pictures.h"
 #include "model/run_paths.h"
 #include "session/session.h"
@@ -80,6 +81,7 @@ bool IsPlaceholder(const QString& text) {
 }  // namespace
 
 MainWindow::MainWindow(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
+  InstallWindowAccessibility();
   setObjectName(QString::fromUtf8(object_names::kMainWindow));
   setWindowTitle(QString::fromUtf8(window_messages::kTitle));
   setWindowIcon(pictures::WindowIcon());

@@ -8,6 +8,7 @@
 
 #include "gui/messages.h"
 #include "gui/object_names.h"
+#include "gui/window_accessible.h"
 #include "gui/window_pictures.h"
 
 namespace pelmora {
@@ -17,6 +18,7 @@ SplashWindow::SplashWindow(QWidget* parent)
       picture_(new QLabel(this)),
       status_(new QLabel(this)),
       progress_(new QProgressBar(this)) {
+  InstallWindowAccessibility();
   setObjectName(QString::fromUtf8(object_names::kSplashWindow));
   setWindowTitle(QString::fromUtf8(window_messages::kTitle));
   setFixedSize(460, 334);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -21,8 +22,12 @@
 #include <QToolBar>
 #include <memory>
 
+#include "gui/dialogs/completion_window.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/exit_dialog.h"
+#include "gui/dialogs/failure_list_window.h"
+#include "gui/pages/collection_page.h"
+#include "gui/splash_window.h"
 #include "gui_test_support.h"
 
 namespace pelmora {
@@ -311,6 +316,24 @@ class MainWindowTest : public QObject {
     window_->close();
     QTRY_VERIFY(window_->isMinimized());
     QVERIFY(window_->isVisible());
+  }
+
+  // Assistive technology meets each window of the program as a window, and the parts of a
+  // window as no window.
+  void theProgramsWindowsAreWindowsToAssistiveTechnology() {
+    SplashWindow splash;
+    CompletionWindow done(window_.get());
+    FailureListWindow failures(&done);
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{window_.get(), &splash, &done, &failures}) {
+      QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(window);
+      QVERIFY(seen != nullptr);
+      QVERIFY2(seen->role() == QAccessible::Window, qPrintable(window->objectName()));
+      QVERIFY2(seen->childCount() > 0, qPrintable(window->objectName()));
+    }
+    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(window_->collection_page());
+    QVERIFY(page != nullptr);
+    QVERIFY(page->role() != QAccessible::Window);
   }
 
   void everyControlIsNamed() {

@@ -8,6 +8,7 @@
 #include "gui/dialogs/failure_list_window.h"
 #include "gui/messages.h"
 #include "gui/object_names.h"
+#include "gui/window_accessible.h"
 #include "package/generation_job.h"
 #include "package/messages.h"
 
@@ -33,6 +34,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, cons
 
 CompletionWindow::CompletionWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   using namespace window_messages;
+  InstallWindowAccessibility();
   setObjectName(QString::fromUtf8(object_names::kCompletionWindow));
   setWindowTitle(QString::fromUtf8(kCompletionTitle));
   setFixedSize(212, 158);

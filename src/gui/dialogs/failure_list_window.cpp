@@ -7,12 +7,14 @@
 
 #include "gui/messages.h"
 #include "gui/object_names.h"
+#include "gui/window_accessible.h"
 
 namespace pelmora {
 
 FailureListWindow::FailureListWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), table_(new QTableWidget(0, 3, this)) {
   using namespace window_messages;
+  InstallWindowAccessibility();
   setObjectName(QString::fromUtf8(object_names::kFailureListWindow));
   setWindowTitle(QString::fromUtf8(kFailureListTitle));
   resize(640, 320);
