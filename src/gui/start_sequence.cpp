@@ -1,5 +1,6 @@
 #include "gui/start_sequence.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include "base/process_tuning.h"
@@ -23,12 +24,9 @@ StartSequence::StartSequence(MainWindow& window,
     : QObject(parent),
       window_(window),
       load_credentials_(std::move(load_credentials)),
-      splash_(new SplashWindow) {}
+      splash_(std::make_unique<SplashWindow>()) {}
 
-StartSequence::~StartSequence() {
-  loader_ = {};
-  delete splash_;
-}
+StartSequence::~StartSequence() { loader_ = {}; }
 
 void StartSequence::Start() {
   if (skin_ != nullptr) skin_->Attach(window_);
@@ -46,11 +44,14 @@ void StartSequence::OnCredentialsLoaded(int pair_count) {
   if (pair_count <= 0) {
     const QString failure = QString::fromUtf8(itemdetail_text::kCredentialsFailed);
     splash_->SetStatus(failure);
-    // The program ends once the box is closed.
-    Dialogs::Inform(splash_, QString::fromUtf8(kNoticeTitle), failure, [this] {
-      splash_->hide();
-      emit Finished(false);
-    });
+    // The splash stays on top of every window: with it up, the box would lie under it, out of
+    // the mouse's reach. The box, belonging to no window, is the only one left; once it is
+    // closed the program ends.
+    splash_->hide();
+    Dialogs::Inform(nullptr, QString::fromUtf8(kNoticeTitle), failure,
+                    [self = QPointer<StartSequence>(this)] {
+                      if (self != nullptr) emit self->Finished(false);
+                    });
     return;
   }
   window_.ShowStartBanner();
@@ -65,7 +66,9 @@ void StartSequence::OnCredentialsLoaded(int pair_count) {
 }
 
 void StartSequence::ShowMainWindow(int pair_count) {
-  splash_->hide();
+  // Gone, not hidden: a hidden window under the program's title would still be one to
+  // assistive technology.
+  splash_.reset();
   window_.show();
   window_.StartWorkingSetTimer();
   PinProcessToFirstProcessor();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 #include <stop_token>
 #include <thread>
 
@@ -29,7 +30,8 @@ class StartSequence : public QObject {
   void SetSkin(WindowSkin* skin) { skin_ = skin; }
   void Start();
 
-  SplashWindow* splash() const { return splash_; }
+  // Null once the main window is up: the splash has done its work and is gone.
+  SplashWindow* splash() const { return splash_.get(); }
 
  signals:
   void Finished(bool started);
@@ -40,7 +42,7 @@ class StartSequence : public QObject {
 
   MainWindow& window_;
   std::function<int(std::stop_token)> load_credentials_;
-  SplashWindow* splash_;
+  std::unique_ptr<SplashWindow> splash_;
   WindowSkin* skin_ = nullptr;
   CoreBridge bridge_;
   std::jthread loader_;  // last: joined before anything it reports to goes away

@@ -2,8 +2,12 @@
 
 #include <sched.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -49,7 +53,7 @@ class StartSequenceTest : public QObject {
       release.wait();
       return 2;
     });
-    SplashWindow* splash = start_->splash();
+    const QPointer<SplashWindow> splash = start_->splash();
     QCOMPARE(splash->size(), QSize(460, 334));
     QCOMPARE(splash->findChild<QLabel*>("启动图片")->size(), QSize(460, 280));
     QVERIFY(splash->isVisible());
@@ -70,7 +74,14 @@ class StartSequenceTest : public QObject {
     QCOMPARE(progress.count(), 2);
     QCOMPARE(progress.at(0).at(0).toInt(), 85);
     QCOMPARE(progress.at(1).at(0).toInt(), 100);
-    QVERIFY(!splash->isVisible());
+    // Gone, not just hidden: the main window is the only one under the program's title.
+    QVERIFY(splash == nullptr);
+    QVERIFY(start_->splash() == nullptr);
+    int titled = 0;
+    for (const QWidget* top_level : QApplication::topLevelWidgets()) {
+      if (top_level->windowTitle() == "Pelmora V3.28") ++titled;
+    }
+    QCOMPARE(titled, 1);
     QVERIFY(window_->isVisible());
     QCOMPARE(window_->size(), QSize(703, 625));
     QCOMPARE(window_->pages()->currentIndex(), MainWindow::kStartPage);
@@ -151,6 +162,26 @@ class StartSequenceTest : public QObject {
     QTest::qWait(400);  // longer than the splash lingers
     QVERIFY(!window_->isVisible());
     QVERIFY(window_->tray_icon() == nullptr);
+  }
+
+  // The failure box is the one window up: nothing covers it (the splash stays on top of every
+  // window), and a click on its button ends the start.
+  void theFailureBoxIsTheOnlyWindowAndTakesTheClick() {
+    Begin([](std::stop_token) { return 0; });
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY((box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr &&
+                box->isVisible());
+    QCOMPARE(box->windowTitle(), QString("提示"));
+    QCOMPARE(box->text(), QString("预定信息 加载失败，请重新启动--"));
+    for (const QWidget* top_level : QApplication::topLevelWidgets()) {
+      QVERIFY2(top_level == box || !top_level->isVisible(),
+               qPrintable(top_level->objectName() + " is up beside the box"));
+    }
+    QCOMPARE(finished_->count(), 0);
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    QTRY_COMPARE(finished_->count(), 1);
+    QCOMPARE(finished_->at(0).at(0).toBool(), false);
+    QVERIFY(!window_->isVisible());
   }
 
   void aSkinIsAttachedFirstAndTheStripKeptOut() {
