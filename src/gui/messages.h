@@ -69,5 +69,9 @@ inline constexpr char kNoCredentials[] = "预定信息没有加载，不能生�
 
 inline constexpr char kCollectingProgress[] = "读取结果页 %v/%m";
 inline constexpr char kGeneratingProgress[] = "已完成 %1/%2 个宝贝，失败 %3";
+// At a job's end, the completion window's totals.
+inline constexpr char kJobTotals[] = "下载总数 %1，成功下载 %2，下载失败 %3";
+inline constexpr char kJobTotalsNotWritten[] =
+    "下载总数 %1，成功下载 %2，下载失败 %3，数据包没有写入";
 
 }  // namespace pelmora::window_messages

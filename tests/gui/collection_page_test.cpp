@@ -108,6 +108,9 @@ class CollectionPageTest : public QObject {
     QVERIFY(why->isVisible());
     QVERIFY(done->findChild<QPushButton*>("打开文件夹")->isVisible());
     ExpectRunningState(false);
+    // The status line tells the same totals.
+    QCOMPARE(Find<QProgressBar>(window_, "进度条2")->text(),
+             QString("下载总数 5，成功下载 4，下载失败 1"));
 
     QVERIFY(std::filesystem::exists(package_));
     QVERIFY(std::filesystem::is_directory(core_->folder / "out" / "pack"));
@@ -212,6 +215,11 @@ class CollectionPageTest : public QObject {
       CompletionWindow* done = WaitForCompletion();
       QCOMPARE(Label(done, "透明标签4"), QString("下载总数： 12"));
       QCOMPARE(Label(done, "透明标签3"), QString("下载失败： %1").arg(12 - totals.successes));
+      // The rows the stop left undone are failures on the status line too.
+      QCOMPARE(Find<QProgressBar>(window_, "进度条2")->text(),
+               QString("下载总数 12，成功下载 %1，下载失败 %2")
+                   .arg(totals.successes)
+                   .arg(12 - totals.successes));
       QVERIFY(std::filesystem::exists(package_));
       QCOMPARE(page_->list_model()->rowCount(), 12 - totals.successes);
     } else {
@@ -220,6 +228,26 @@ class CollectionPageTest : public QObject {
       QVERIFY(!std::filesystem::exists(package_));
       QCOMPARE(page_->list_model()->rowCount(), 12);
     }
+  }
+
+  // The bar under the list tells of the latest press only: an address that yields no pages
+  // leaves it empty, not showing an earlier shop's pages.
+  void theBarTellsOfTheLatestPressOnly() {
+    auto* bar = Find<QProgressBar>(window_, "进度条2");
+    auto* box = Find<QLineEdit>(window_, "编辑框1");
+    ClickItem(window_->navigation_bar(), 4);
+    box->setText(QString::fromStdString("http://" + sandbox_.ShopHost(3) + "/"));
+    QTest::mouseClick(Find<QPushButton>(window_, "添加到列表"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(page_->collector()->Idle(), kGuardMs);
+    QTRY_VERIFY(bar->value() == bar->maximum());
+    QCOMPARE(bar->text(), QString("读取结果页 %1/%1").arg(bar->maximum()));
+
+    ClickItem(window_->navigation_bar(), 3);
+    box->setText(QString::fromStdString("http://" + sandbox_.ShopHost(3) + "/no-category"));
+    QTest::mouseClick(Find<QPushButton>(window_, "添加到列表"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(page_->collector()->Idle(), kGuardMs);
+    QTest::qWait(150);  // the bar's next look at the collector
+    QCOMPARE(bar->text(), QString());
   }
 
   void pauseHoldsTheWorkersAndResumeGoesOn() {

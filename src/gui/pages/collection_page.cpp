@@ -101,6 +101,13 @@ void CollectionPage::SetSavePath(const QString& path) {
 }
 
 void CollectionPage::AddToList() {
+  // Until this press's readers report, the bar tells of nothing: not an earlier shop's pages,
+  // nor the last job.
+  progress_->setRange(0, 1);
+  progress_->setValue(0);
+  progress_->setFormat(QString());
+  progress_before_press_ = collector_->Progress();
+  showing_press_progress_ = false;
   collector_->AddToList(address_box_->text().toStdString());
   ShowCollectProgress();
   collect_progress_timer_.start();
@@ -123,7 +130,11 @@ void CollectionPage::ChangeSavePath() {
 
 void CollectionPage::ShowCollectProgress() {
   const CollectProgress progress = collector_->Progress();
-  if (progress.page_count > 0) {
+  // The collector's counts change once this press's readers start (they restart at page 0).
+  showing_press_progress_ = showing_press_progress_ ||
+                            progress.pages_read != progress_before_press_.pages_read ||
+                            progress.page_count != progress_before_press_.page_count;
+  if (showing_press_progress_ && progress.page_count > 0) {
     progress_->setRange(0, progress.page_count);
     progress_->setValue(std::min(progress.pages_read, progress.page_count));
     progress_->setFormat(QString::fromUtf8(window_messages::kCollectingProgress));

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "acquire/item_collector.h"
+
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -18,7 +20,6 @@ class ActivityLogView;
 class AddressBox;
 class CompletionWindow;
 class GenerationJob;
-class ItemCollector;
 class ItemListControls;
 class ItemListModel;
 class JobControls;
@@ -75,6 +76,8 @@ class CollectionPage : public QWidget {
   QPushButton* change_save_path_ = nullptr;
   QProgressBar* progress_ = nullptr;  // collecting's and the job's
   QTimer collect_progress_timer_;
+  CollectProgress progress_before_press_;
+  bool showing_press_progress_ = false;
 
   std::unique_ptr<ItemListControls> item_list_;
   std::unique_ptr<JobControls> job_controls_;

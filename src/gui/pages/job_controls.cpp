@@ -112,6 +112,14 @@ void JobControls::OnCompletion(const JobTotals& totals) {
   last_totals_ = totals;
   // Final by now; only this thread starts the next job, which would replace it.
   last_failures_ = job_->FailedItems();
+  // The totals as the completion window tells them: rows a stop left undone count as failures.
+  progress_.setRange(0, std::max(1, totals.total));
+  progress_.setValue(totals.total);
+  progress_.setFormat(QString::fromUtf8(totals.written ? window_messages::kJobTotals
+                                                       : window_messages::kJobTotalsNotWritten)
+                          .arg(totals.total)
+                          .arg(totals.successes)
+                          .arg(totals.failures));
   show_completion_->click();
 }
 
