@@ -227,6 +227,12 @@ class CollectionPageTest : public QObject {
       QVERIFY(page_->completion_window() == nullptr);
       QVERIFY(!std::filesystem::exists(package_));
       QCOMPARE(page_->list_model()->rowCount(), 12);
+      // The rows the job copied are no longer marked: "删除" now deletes nothing.
+      QVERIFY(totals.successes > 0);
+      QVERIFY(core_->session->store().SelectedRows().empty());
+      QVERIFY(Find<QTableView>(window_, "超级列表框1")->selectionModel()->selectedRows().isEmpty());
+      QTest::mouseClick(Find<QPushButton>(window_, "按钮6"), Qt::LeftButton);
+      QCOMPARE(page_->list_model()->rowCount(), 12);
     }
   }
 

@@ -99,8 +99,17 @@ void JobControls::OpenCompletionWindow() {
 void JobControls::OnRunningChanged(bool running) {
   // At a job's end its successful rows have just left the store: show that before the list
   // takes clicks again.
+  if (!running && job_ != nullptr && !job_->Totals().written) ClearJobSelection();
   list_model_.Flush();
   SetRunningState(running);
+}
+
+void JobControls::ClearJobSelection() {
+  // The job marks the rows it copied by selecting them (it cleared the user's selection as it
+  // started), and takes them out of the list with the package written. Without a package the
+  // marks must not stay: the next "删除" would take every copied row.
+  ItemStore& store = session_.store();
+  for (const int row : store.SelectedRows()) store.SelectRow(row, false);
 }
 
 void JobControls::OnJobMessage(const QString& text) {

@@ -54,6 +54,7 @@ class JobControls : public QObject {
 
   void SetRunningState(bool running);
   void ShowPauseCaption();
+  void ClearJobSelection();
 
   Session& session_;
   ItemListModel& list_model_;
