@@ -236,6 +236,32 @@ class CollectionPageTest : public QObject {
     }
   }
 
+  // However the path came into "编辑框3", the job writes there.
+  void theJobTakesTheSavePathTheBoxHolds_data() {
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("typed") << true;
+    QTest::newRow("set without typing (as assistive technology sets it)") << false;
+  }
+
+  void theJobTakesTheSavePathTheBoxHolds() {
+    QFETCH(bool, typed);
+    const std::filesystem::path elsewhere = core_->folder / "elsewhere" / "other.csv";
+    std::filesystem::create_directories(elsewhere.parent_path());
+    auto* box = Find<QLineEdit>(window_, "编辑框3");
+    if (typed) {
+      box->clear();
+      QTest::keyClicks(box, QString::fromStdString(elsewhere.string()));
+    } else {
+      box->setText(QString::fromStdString(elsewhere.string()));
+    }
+    AddItems(1, UnknownItem::kLeftOut);
+    QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
+    WaitForCompletion();
+    QVERIFY(std::filesystem::is_regular_file(elsewhere));
+    QVERIFY(std::filesystem::is_directory(core_->folder / "elsewhere" / "other"));
+    QVERIFY(!std::filesystem::exists(package_));
+  }
+
   // The bar under the list tells of the latest press only: an address that yields no pages
   // leaves it empty, not showing an earlier shop's pages.
   void theBarTellsOfTheLatestPressOnly() {

@@ -44,7 +44,8 @@ CollectionPage::CollectionPage(Session& session, QWidget* parent)
   progress_->setValue(0);
   progress_->setTextVisible(true);
   progress_->setFormat(QString());
-  job_controls_ = std::make_unique<JobControls>(session_, *list_model_, *progress_, this);
+  job_controls_ =
+      std::make_unique<JobControls>(session_, *list_model_, *progress_, *save_path_box_, this);
   connect(job_controls_.get(), &JobControls::RunningChanged, this,
           &CollectionPage::OnJobRunningChanged);
   connect(job_controls_.get(), &JobControls::FailureHelpRequested, this,
@@ -78,8 +79,6 @@ void CollectionPage::BuildSavePathRow() {
   using namespace object_names;
   Captioned(new QLabel(QStringLiteral("保存路径："), this), kSavePathLabel, QRect(10, 46, 72, 22));
   save_path_box_ = Named(new QLineEdit(this), kSavePathBox, QRect(84, 44, 470, 26));
-  connect(save_path_box_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { session_.app_state().SetSavePath(text.toStdString()); });
   change_save_path_ =
       NamedButton(this, kChangeSavePath, QStringLiteral("更改"), QRect(564, 43, 120, 28));
   connect(change_save_path_, &QPushButton::clicked, this, &CollectionPage::ChangeSavePath);

@@ -1,6 +1,7 @@
 #include "gui/pages/job_controls.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
@@ -23,8 +24,12 @@ QString Utf8(std::string_view text) {
 }  // namespace
 
 JobControls::JobControls(Session& session, ItemListModel& list_model, QProgressBar& progress,
-                         QWidget* page)
-    : session_(session), list_model_(list_model), progress_(progress), page_(page) {
+                         QLineEdit& save_path_box, QWidget* page)
+    : session_(session),
+      list_model_(list_model),
+      progress_(progress),
+      save_path_box_(save_path_box),
+      page_(page) {
   using namespace object_names;
   generate_ = NamedButton(page_, kGenerate, QStringLiteral("生成数据包"), QRect(574, 202, 110, 28));
   pause_ = NamedButton(page_, kPause, QStringLiteral("暂停"), QRect(574, 234, 110, 26));
@@ -57,11 +62,19 @@ void JobControls::Generate() {
       return;
     }
   }
+  TakeSavePath();
   if (job_->StartJob()) {
     SetRunningState(true);
     OnJobProgress({.done = 0, .failures = 0, .total = job_->Totals().total});
   }
   list_model_.Flush();
+}
+
+void JobControls::TakeSavePath() {
+  // Typed, pasted or set by assistive technology: the box's text is the path. A path that "更改"
+  // set keeps the target its rules derived.
+  const std::string path = save_path_box_.text().toStdString();
+  if (path != session_.app_state().save_path()) session_.app_state().SetSavePath(path);
 }
 
 void JobControls::TogglePause() {

@@ -8,6 +8,7 @@
 #include "gui/core_bridge.h"
 #include "package/generation_job.h"
 
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QString;
@@ -27,8 +28,10 @@ class JobControls : public QObject {
   Q_OBJECT
 
  public:
-  // Places the buttons on `page`, which owns them; the job shows its progress on `progress`.
-  JobControls(Session& session, ItemListModel& list_model, QProgressBar& progress, QWidget* page);
+  // Places the buttons on `page`, which owns them; the job shows its progress on `progress` and
+  // takes its save path from `save_path_box` when "生成数据包" is pressed.
+  JobControls(Session& session, ItemListModel& list_model, QProgressBar& progress,
+              QLineEdit& save_path_box, QWidget* page);
 
   // Null until "生成数据包" was first pressed with the credentials loaded.
   GenerationJob* job() const { return job_.get(); }
@@ -42,6 +45,8 @@ class JobControls : public QObject {
 
  private:
   void Generate();
+  // The save path as the box holds it now, however it got there.
+  void TakeSavePath();
   void TogglePause();
   void Stop();
   void OpenCompletionWindow();
@@ -59,6 +64,7 @@ class JobControls : public QObject {
   Session& session_;
   ItemListModel& list_model_;
   QProgressBar& progress_;
+  QLineEdit& save_path_box_;
   QWidget* const page_;
   QPushButton* generate_ = nullptr;
   QPushButton* pause_ = nullptr;
