@@ -23,7 +23,6 @@
 #include "gui/widgets/navigation_bar.h"
 #include "gui/window_accessible.h"
 #include "gui/window_pictures.h"
-#include "model/run_paths.h"
 #include "session/session.h"
 
 namespace pelmora {
@@ -157,9 +156,7 @@ void MainWindow::LoadPages() {
 
 void MainWindow::ShowStartBanner() { SetBanner(1, QString::fromUtf8(kItems[0].banner_text)); }
 
-void MainWindow::SetDefaultSavePath() {
-  SetSavePath(QString::fromStdString(DefaultSavePath(session_.run_directory(), session_.clock())));
-}
+void MainWindow::SetDefaultSavePath() { collection_page_->SetDefaultSavePath(); }
 
 void MainWindow::SetSavePath(const QString& path) { collection_page_->SetSavePath(path); }
 

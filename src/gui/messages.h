@@ -74,4 +74,6 @@ inline constexpr char kJobTotals[] = "下载总数 %1，成功下载 %2，下载
 inline constexpr char kJobTotalsNotWritten[] =
     "下载总数 %1，成功下载 %2，下载失败 %3，数据包没有写入";
 
+inline constexpr char kReplacePackage[] = "数据包文件 %1 已经存在，是否替换？";
+
 }  // namespace pelmora::window_messages

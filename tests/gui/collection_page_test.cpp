@@ -5,10 +5,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 #include <set>
 
@@ -20,6 +22,7 @@
 #include "gui/widgets/address_box.h"
 #include "gui_test_support.h"
 #include "sandbox/sandbox.h"
+#include "support/test_clock.h"
 
 namespace pelmora {
 namespace {
@@ -44,9 +47,15 @@ class CollectionPageTest : public QObject {
   void init() {
     Dialogs::Reset();
     sandbox_.SetFaults({});
+    OpenWindow(std::make_shared<SystemClock>());
+  }
+
+  // A window over a new session whose time is `clock`'s, with the save path out/pack.csv.
+  void OpenWindow(std::shared_ptr<const Clock> clock) {
+    window_.reset();
     core_ = std::make_unique<testing::TestSession>();
     QVERIFY(sandbox_.WriteRunDirectory(core_->folder.path()));
-    Session& session = core_->Open();
+    Session& session = core_->Open(std::move(clock));
     QVERIFY(session.LoadCredentials());
     window_ = std::make_unique<MainWindow>(session);
     window_->FinishLayout();
@@ -111,6 +120,8 @@ class CollectionPageTest : public QObject {
     // The status line tells the same totals.
     QCOMPARE(Find<QProgressBar>(window_, "进度条2")->text(),
              QString("下载总数 5，成功下载 4，下载失败 1"));
+    // A save path of the user's own stays; the next job asks before it replaces the file.
+    QCOMPARE(window_->save_path_box()->text(), QString::fromStdString(package_.string()));
 
     QVERIFY(std::filesystem::exists(package_));
     QVERIFY(std::filesystem::is_directory(core_->folder / "out" / "pack"));
@@ -174,6 +185,7 @@ class CollectionPageTest : public QObject {
     // The next job, without failures: the button goes and the open list with it.
     core_->session->store().Clear();
     AddItems(1, UnknownItem::kLeftOut);
+    Dialogs::SetNextAnswer(QMessageBox::Yes);  // replace the first job's package
     QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(Label(done, "透明标签3"), QString("下载失败： 0"), kGuardMs);
     QVERIFY(!details->isVisible());
@@ -208,6 +220,8 @@ class CollectionPageTest : public QObject {
       return;
     }
     QTRY_VERIFY_WITH_TIMEOUT(!page_->job()->running(), kGuardMs);
+    // The job's end reaches the buttons with its notice, after the job itself.
+    QTRY_VERIFY_WITH_TIMEOUT(Find<QPushButton>(window_, "开始")->isEnabled(), kGuardMs);
     ExpectRunningState(false);
     const JobTotals totals = page_->job()->Totals();
     QVERIFY(totals.successes < 12);
@@ -260,6 +274,70 @@ class CollectionPageTest : public QObject {
     QVERIFY(std::filesystem::is_regular_file(elsewhere));
     QVERIFY(std::filesystem::is_directory(core_->folder / "elsewhere" / "other"));
     QVERIFY(!std::filesystem::exists(package_));
+  }
+
+  // A file at the save path may be an earlier job's package, whose rows have left the list.
+  void aFileAtTheSavePathIsReplacedOnlyAfterYes_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("是: replace it") << int(QMessageBox::Yes);
+    QTest::newRow("否: start nothing") << int(QMessageBox::No);
+  }
+
+  void aFileAtTheSavePathIsReplacedOnlyAfterYes() {
+    QFETCH(int, answer);
+    testing::WriteFile(package_, "earlier package");
+    AddItems(2, UnknownItem::kLeftOut);
+    Dialogs::SetNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
+    QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
+    const QList<Dialogs::Shown> asked = Dialogs::TakeShown();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].title, QString("提示"));
+    QCOMPARE(asked[0].text, QString("数据包文件 %1 已经存在，是否替换？")
+                                .arg(QString::fromStdString(package_.string())));
+    if (answer == QMessageBox::No) {
+      ExpectRunningState(false);
+      QVERIFY(page_->job() == nullptr || !page_->job()->running());
+      QCOMPARE(testing::ReadFile(package_), std::string("earlier package"));
+      QCOMPARE(page_->list_model()->rowCount(), 2);
+      return;
+    }
+    CompletionWindow* done = WaitForCompletion();
+    QCOMPARE(Label(done, "透明标签2"), QString("成功下载： 2"));
+    QVERIFY(testing::ReadFile(package_) != "earlier package");
+    QCOMPARE(page_->list_model()->rowCount(), 0);
+  }
+
+  // The default path (run directory, "csv", the clock's seconds, ".csv") is a new one after each
+  // job that wrote its package there, and stays after a job that wrote none.
+  void theDefaultSavePathMovesOnAfterAWrittenPackage() {
+    auto clock = std::make_shared<TestClock>(2024, 5, 1, 12, 0, 0);
+    OpenWindow(clock);
+    window_->SetDefaultSavePath();
+    const QString folder = QString::fromStdString(core_->folder.path().string());
+    const QRegularExpression stamped("^" + QRegularExpression::escape(folder) +
+                                     "/csv([0-9]{10,})\\.csv$");
+    const QString first = window_->save_path_box()->text();
+    const QRegularExpressionMatch first_match = stamped.match(first);
+    QVERIFY2(first_match.hasMatch(), qPrintable(first));
+
+    AddItems(1, UnknownItem::kLeftOut);
+    clock->Advance(std::chrono::seconds(5));
+    QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
+    CompletionWindow* done = WaitForCompletion();
+    QVERIFY(std::filesystem::is_regular_file(first.toStdString()));
+    const QString second = window_->save_path_box()->text();
+    const QRegularExpressionMatch second_match = stamped.match(second);
+    QVERIFY2(second_match.hasMatch(), qPrintable(second));
+    QCOMPARE(second_match.captured(1).toLongLong(), first_match.captured(1).toLongLong() + 5);
+
+    // Nothing copied, nothing written: the path stays.
+    AddItems(0, UnknownItem::kAppended);
+    clock->Advance(std::chrono::seconds(5));
+    QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Label(done, "透明标签2"), QString("成功下载： 0"), kGuardMs);
+    QTRY_VERIFY(!page_->job()->running());
+    QCOMPARE(window_->save_path_box()->text(), second);
+    QVERIFY(!std::filesystem::exists(second.toStdString()));
   }
 
   // The bar under the list tells of the latest press only: an address that yields no pages

@@ -69,8 +69,9 @@ struct TestSession {
   void WriteServices(const std::string& lines) {
     WriteFile(folder / "options" / "services.ini", "[services]\r\n" + lines);
   }
-  Session& Open() {
-    session = std::make_unique<Session>(folder.path());
+  Session& Open(std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>()) {
+    session =
+        std::make_unique<Session>(folder.path(), Session::kDefaultKeptLogLines, std::move(clock));
     return *session;
   }
   std::filesystem::path OptionsPath() const { return folder / "options" / "options.ini"; }

@@ -19,6 +19,7 @@
 #include "gui/widgets/address_box.h"
 #include "listio/messages.h"
 #include "listio/save_path.h"
+#include "model/run_paths.h"
 #include "session/session.h"
 
 namespace pelmora {
@@ -48,6 +49,8 @@ CollectionPage::CollectionPage(Session& session, QWidget* parent)
       std::make_unique<JobControls>(session_, *list_model_, *progress_, *save_path_box_, this);
   connect(job_controls_.get(), &JobControls::RunningChanged, this,
           &CollectionPage::OnJobRunningChanged);
+  connect(job_controls_.get(), &JobControls::PackageWritten, this,
+          &CollectionPage::OnPackageWritten);
   connect(job_controls_.get(), &JobControls::FailureHelpRequested, this,
           &CollectionPage::FailureHelpRequested);
   activity_log_view_ = std::make_unique<ActivityLogView>(*activity_log_model_, this);
@@ -97,6 +100,18 @@ GenerationJob* CollectionPage::job() const { return job_controls_->job(); }
 void CollectionPage::SetSavePath(const QString& path) {
   save_path_box_->setText(path);
   session_.app_state().SetSavePath(path.toStdString());
+}
+
+void CollectionPage::SetDefaultSavePath() {
+  default_save_path_ =
+      QString::fromStdString(DefaultSavePath(session_.run_directory(), session_.clock()));
+  SetSavePath(default_save_path_);
+}
+
+void CollectionPage::OnPackageWritten() {
+  // The next job would replace the package just written; a path of the user's own stays, and
+  // they are asked before it is replaced.
+  if (save_path_box_->text() == default_save_path_) SetDefaultSavePath();
 }
 
 void CollectionPage::AddToList() {

@@ -39,6 +39,9 @@ class CollectionPage : public QWidget {
   ~CollectionPage() override;
 
   void SetSavePath(const QString& path);  // into "编辑框3" and the core's save target
+  // A fresh path in the run directory, stamped by the session's clock; after each job that
+  // wrote its package there, the next comes.
+  void SetDefaultSavePath();
 
   QLabel* address_label() const { return address_label_; }
   AddressBox* address_box() const { return address_box_; }
@@ -63,6 +66,7 @@ class CollectionPage : public QWidget {
   void ChangeSavePath();
   void ShowCollectProgress();
   void OnJobRunningChanged(bool running);
+  void OnPackageWritten();
 
   Session& session_;
   ItemListModel* list_model_;
@@ -78,6 +82,7 @@ class CollectionPage : public QWidget {
   QTimer collect_progress_timer_;
   CollectProgress progress_before_press_;
   bool showing_press_progress_ = false;
+  QString default_save_path_;
 
   std::unique_ptr<ItemListControls> item_list_;
   std::unique_ptr<JobControls> job_controls_;

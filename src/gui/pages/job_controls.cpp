@@ -62,12 +62,20 @@ void JobControls::Generate() {
       return;
     }
   }
+  if (session_.store().RowCount() == 0) return;  // nothing to ask about
   TakeSavePath();
-  if (job_->StartJob()) {
-    SetRunningState(true);
-    OnJobProgress({.done = 0, .failures = 0, .total = job_->Totals().total});
+  const QString path = save_path_box_.text();
+  if (QFileInfo(path).isFile()) {
+    // The file may be the package of an earlier job, whose rows have left the list.
+    Dialogs::Ask(page_, QString::fromUtf8(window_messages::kNoticeTitle),
+                 QString::fromUtf8(window_messages::kReplacePackage).arg(path),
+                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                 [this](QMessageBox::StandardButton answer) {
+                   if (answer == QMessageBox::Yes) StartJob();
+                 });
+    return;
   }
-  list_model_.Flush();
+  StartJob();
 }
 
 void JobControls::TakeSavePath() {
@@ -75,6 +83,14 @@ void JobControls::TakeSavePath() {
   // set keeps the target its rules derived.
   const std::string path = save_path_box_.text().toStdString();
   if (path != session_.app_state().save_path()) session_.app_state().SetSavePath(path);
+}
+
+void JobControls::StartJob() {
+  if (job_->StartJob()) {
+    SetRunningState(true);
+    OnJobProgress({.done = 0, .failures = 0, .total = job_->Totals().total});
+  }
+  list_model_.Flush();
 }
 
 void JobControls::TogglePause() {
@@ -143,6 +159,7 @@ void JobControls::OnCompletion(const JobTotals& totals) {
                           .arg(totals.successes)
                           .arg(totals.failures));
   show_completion_->click();
+  if (totals.written) emit PackageWritten();
 }
 
 void JobControls::OnJobProgress(const JobProgress& progress) {

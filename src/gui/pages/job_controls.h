@@ -41,12 +41,15 @@ class JobControls : public QObject {
  signals:
   // The job started or ended: while it runs, what changes the list is off.
   void RunningChanged(bool running);
+  // A job has ended with its package written.
+  void PackageWritten();
   void FailureHelpRequested();
 
  private:
   void Generate();
   // The save path as the box holds it now, however it got there.
   void TakeSavePath();
+  void StartJob();
   void TogglePause();
   void Stop();
   void OpenCompletionWindow();
