@@ -107,7 +107,8 @@ class CollectionPageTest : public QObject {
     ExpectRunningState(true);
     CompletionWindow* done = WaitForCompletion();
     QCOMPARE(done->windowTitle(), QString("复制完成！"));
-    QCOMPARE(done->size(), QSize(212, 158));
+    // As designed, or larger where its captions need it (completion_window_test).
+    QVERIFY(done->width() >= 212 && done->height() >= 158);
     QCOMPARE(Label(done, "透明标签1"), QString("复制已经完成："));
     QCOMPARE(Label(done, "透明标签4"), QString("下载总数： 5"));
     QCOMPARE(Label(done, "透明标签2"), QString("成功下载： 4"));

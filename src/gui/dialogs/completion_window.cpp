@@ -3,31 +3,46 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
+#include <algorithm>
 
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/failure_list_window.h"
 #include "gui/messages.h"
 #include "gui/object_names.h"
 #include "gui/window_accessible.h"
+#include "gui/window_placement.h"
 #include "package/generation_job.h"
 #include "package/messages.h"
 
 namespace pelmora {
 namespace {
 
-QLabel* Label(QWidget* parent, const char* name, const QRect& place) {
+// The window as designed; it grows where its texts need more room in the font in use.
+constexpr QSize kDesignedSize(212, 158);
+constexpr int kMargin = 6;  // right of and below the parts, once the window has grown
+
+QLabel* Label(QWidget* parent, const char* name) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromUtf8(name));
-  label->setGeometry(place);
   return label;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption, const QRect& place) {
+QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
   button->setObjectName(QString::fromUtf8(name));
   button->setAccessibleName(button->text());
-  button->setGeometry(place);
   return button;
+}
+
+// Puts `part` at its designed place, moved down to `top` when the parts above it took the room
+// and grown to what it needs; gives the bottom edge of what it took.
+int Lay(QWidget* part, const QRect& designed, int top) {
+  const QSize needed = part->sizeHint();
+  const QRect place(designed.x(), std::max(designed.y(), top),
+                    std::max(designed.width(), needed.width()),
+                    std::max(designed.height(), needed.height()));
+  part->setGeometry(place);
+  return place.y() + place.height();
 }
 
 }  // namespace
@@ -37,21 +52,18 @@ CompletionWindow::CompletionWindow(QWidget* parent) : QWidget(parent, Qt::Window
   InstallWindowAccessibility();
   setObjectName(QString::fromUtf8(object_names::kCompletionWindow));
   setWindowTitle(QString::fromUtf8(kCompletionTitle));
-  setFixedSize(212, 158);
-  QLabel* done = Label(this, object_names::kCompletionDone, QRect(8, 8, 80, 24));
-  done->setText(QString::fromUtf8(kCompletionDone));
-  done->setAccessibleName(done->text());
-  // The designed labels are 500 wide in a window of 212: the text simply runs to the edge.
-  total_ = Label(this, object_names::kCompletionTotal, QRect(40, 32, 500, 24));
-  successes_ = Label(this, object_names::kCompletionSuccesses, QRect(40, 56, 500, 24));
-  failures_ = Label(this, object_names::kCompletionFailures, QRect(40, 80, 500, 24));
-  why_failed_ = Button(this, object_names::kWhyFailed, kWhyFailed, QRect(36, 99, 140, 24));
-  failure_list_button_ =
-      Button(this, object_names::kShowFailureList, kFailureListButton, QRect(178, 99, 32, 24));
+  setFixedSize(kDesignedSize);
+  done_ = Label(this, object_names::kCompletionDone);
+  done_->setText(QString::fromUtf8(kCompletionDone));
+  done_->setAccessibleName(done_->text());
+  total_ = Label(this, object_names::kCompletionTotal);
+  successes_ = Label(this, object_names::kCompletionSuccesses);
+  failures_ = Label(this, object_names::kCompletionFailures);
+  why_failed_ = Button(this, object_names::kWhyFailed, kWhyFailed);
+  failure_list_button_ = Button(this, object_names::kShowFailureList, kFailureListButton);
   failure_list_button_->setToolTip(QString::fromUtf8(kFailureListTip));
   failure_list_button_->setAccessibleName(failure_list_button_->toolTip());
-  open_folder_ =
-      Button(this, object_names::kOpenPackageFolder, kOpenPackageFolder, QRect(36, 127, 140, 24));
+  open_folder_ = Button(this, object_names::kOpenPackageFolder, kOpenPackageFolder);
   connect(why_failed_, &QPushButton::clicked, this, &CompletionWindow::FailureHelpRequested);
   connect(failure_list_button_, &QPushButton::clicked, this, [this] {
     if (failure_list_ == nullptr) failure_list_ = new FailureListWindow(this);
@@ -62,6 +74,36 @@ CompletionWindow::CompletionWindow(QWidget* parent) : QWidget(parent, Qt::Window
         this, QUrl::fromLocalFile(package_folder_),
         QString::fromUtf8(window_messages::kNoProgramForFolder).arg(package_folder_));
   });
+  Arrange();
+}
+
+void CompletionWindow::Arrange() {
+  // The designed places: the labels 24 high one below the other, the buttons below them. A
+  // label takes the width of its text (the designed ones ran 500 wide, past the window's edge).
+  int bottom = Lay(done_, QRect(8, 8, 80, 24), 0);
+  for (QLabel* label : {total_, successes_, failures_}) {
+    bottom = Lay(label, QRect(40, bottom, 0, 24), bottom);
+  }
+  int right = 0;
+  for (const QLabel* label : {done_, total_, successes_, failures_}) {
+    right = std::max(right, label->geometry().right() + 1);
+  }
+  if (why_failed_->isVisibleTo(this)) {
+    const int row_bottom = Lay(why_failed_, QRect(36, 99, 140, 24), bottom);
+    Lay(failure_list_button_,
+        QRect(why_failed_->geometry().right() + 3, why_failed_->y(), 32, why_failed_->height()),
+        why_failed_->y());
+    right = std::max(right, failure_list_button_->isVisibleTo(this)
+                                ? failure_list_button_->geometry().right() + 1
+                                : why_failed_->geometry().right() + 1);
+    bottom = row_bottom;
+  }
+  if (open_folder_->isVisibleTo(this)) {
+    bottom = Lay(open_folder_, QRect(36, 127, 140, 24), bottom + 4);
+    right = std::max(right, open_folder_->geometry().right() + 1);
+  }
+  setFixedSize(std::max(kDesignedSize.width(), right + kMargin),
+               std::max(kDesignedSize.height(), bottom + kMargin));
 }
 
 FailureListWindow* CompletionWindow::failure_list() const { return failure_list_; }
@@ -88,6 +130,10 @@ void CompletionWindow::Show(const JobTotals& totals, const std::vector<ItemFailu
   }
   package_folder_ = package_folder;
   open_folder_->setVisible(totals.written && !package_folder.isEmpty());
+  Arrange();
+  // A window the user has moved stays where they put it.
+  if (!isVisible())
+    PlaceWindow(*this, parentWidget() != nullptr ? parentWidget()->window() : nullptr);
   show();
   raise();
   activateWindow();

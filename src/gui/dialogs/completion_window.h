@@ -35,6 +35,11 @@ class CompletionWindow : public QWidget {
   void FailureHelpRequested();
 
  private:
+  // Lays the parts out at their designed places, moved and grown where their texts need it in
+  // the font in use, and sizes the window to them.
+  void Arrange();
+
+  QLabel* done_;
   QLabel* total_;
   QLabel* successes_;
   QLabel* failures_;

@@ -8,6 +8,7 @@
 #include "gui/messages.h"
 #include "gui/object_names.h"
 #include "gui/window_accessible.h"
+#include "gui/window_placement.h"
 
 namespace pelmora {
 
@@ -46,6 +47,8 @@ void FailureListWindow::Show(const std::vector<ItemFailure>& failures) {
       table_->setItem(row, column, cell);
     }
   }
+  if (!isVisible())
+    PlaceWindow(*this, parentWidget() != nullptr ? parentWidget()->window() : nullptr);
   show();
   raise();
   activateWindow();
