@@ -13,6 +13,7 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/failure_list_window.h"
 #include "gui/main_window.h"
+#include "gui/skin/themed_window_skin.h"
 #include "gui_test_support.h"
 #include "package/generation_job.h"
 
@@ -53,6 +54,7 @@ class CompletionWindowTest : public QObject {
 
   void cleanup() {
     window_.reset();
+    skin_.reset();
     core_.reset();
     QApplication::setFont(QFont());
   }
@@ -61,16 +63,23 @@ class CompletionWindowTest : public QObject {
     QTest::addColumn<int>("point_size");  // 0: the font in use
     QTest::addColumn<int>("failures");
     QTest::addColumn<bool>("written");
-    QTest::newRow("all copied") << 0 << 0 << true;
-    QTest::newRow("all failed") << 0 << 245 << false;
-    QTest::newRow("some failed, package written") << 0 << 12 << true;
-    QTest::newRow("a large font") << 16 << 245 << true;
+    QTest::addColumn<bool>("themed");  // the program's skin attached, as the start attaches it
+    QTest::newRow("all copied") << 0 << 0 << true << false;
+    QTest::newRow("all failed") << 0 << 245 << false << false;
+    QTest::newRow("some failed, package written") << 0 << 12 << true << false;
+    QTest::newRow("some failed, themed") << 0 << 12 << true << true;
+    QTest::newRow("a large font") << 16 << 245 << true << false;
   }
 
   void everyCaptionIsWholeAndNoneCoversAnother() {
     QFETCH(int, point_size);
     QFETCH(int, failures);
     QFETCH(bool, written);
+    QFETCH(bool, themed);
+    if (themed) {
+      skin_ = std::make_unique<ThemedWindowSkin>();
+      skin_->Attach(*window_);
+    }
     if (point_size > 0) {
       QFont large = QApplication::font();
       large.setPointSize(point_size);
@@ -147,6 +156,7 @@ class CompletionWindowTest : public QObject {
   }
 
   std::unique_ptr<testing::TestSession> core_;
+  std::unique_ptr<ThemedWindowSkin> skin_;  // outlives the window, whose sliders call into it
   std::unique_ptr<MainWindow> window_;
 };
 

@@ -22,6 +22,7 @@
 #include "gui/models/activity_log_model.h"
 #include "gui/models/item_list_model.h"
 #include "gui/pages/collection_page.h"
+#include "gui/skin/themed_window_skin.h"
 #include "gui_test_support.h"
 #include "support/zip_reader.h"
 #include "text/encoding.h"
@@ -56,6 +57,7 @@ class ListCommandsTest : public QObject {
 
   void cleanup() {
     window_.reset();
+    skin_.reset();
     core_.reset();
   }
 
@@ -76,12 +78,19 @@ class ListCommandsTest : public QObject {
   // whole side by side, and the title column is the widest.
   void allFourHeadersShowWithoutScrolling_data() {
     QTest::addColumn<int>("rows");
-    QTest::newRow("a few rows") << 3;
-    QTest::newRow("more rows than the view shows") << 40;
+    QTest::addColumn<bool>("themed");  // the program's skin attached, as the start attaches it
+    QTest::newRow("a few rows") << 3 << false;
+    QTest::newRow("more rows than the view shows") << 40 << false;
+    QTest::newRow("a few rows, themed") << 3 << true;
   }
 
   void allFourHeadersShowWithoutScrolling() {
     QFETCH(int, rows);
+    QFETCH(bool, themed);
+    if (themed) {
+      skin_ = std::make_unique<ThemedWindowSkin>();
+      skin_->Attach(*window_);
+    }
     std::vector<ItemEntry> entries;
     for (int row = 0; row < rows; ++row) {
       entries.push_back({std::string(40, 'W') + "夏装新款连衣裙", "1299.00",
@@ -424,6 +433,7 @@ class ListCommandsTest : public QObject {
   }
 
   std::unique_ptr<testing::TestSession> core_;
+  std::unique_ptr<ThemedWindowSkin> skin_;  // outlives the window, whose sliders call into it
   std::unique_ptr<MainWindow> window_;
   CollectionPage* page_ = nullptr;
   QTableView* view_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -46,6 +47,8 @@ void ItemListControls::BuildView() {
   view_->verticalHeader()->setDefaultSectionSize(20);
   view_->horizontalHeader()->setHighlightSections(false);
   SizeColumns();
+  // The skin's style sheet comes after the view is made, with paddings of its own.
+  view_->horizontalHeader()->installEventFilter(this);
   view_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &ItemListControls::SyncSelectionToStore);
@@ -54,6 +57,14 @@ void ItemListControls::BuildView() {
   connect(&model_, &ItemListModel::RowSelectionChanged, this,
           &ItemListControls::FollowStoreSelection);
   connect(&model_, &ItemListModel::RowCountChanged, this, &ItemListControls::ShowCount);
+}
+
+bool ItemListControls::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_->horizontalHeader() &&
+      (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)) {
+    SizeColumns();
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void ItemListControls::SizeColumns() {

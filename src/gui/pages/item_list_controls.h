@@ -37,6 +37,9 @@ class ItemListControls : public QObject {
   QTableView* view() const { return view_; }
   QMenu* menu() const { return menu_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void BuildView();
   void SizeColumns();
