@@ -1,5 +1,6 @@
 #include "gui/screenshot_tour.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 
 #include "acquire/item_collector.h"
 #include "gui/dialogs/completion_window.h"
+#include "gui/dialogs/failure_list_window.h"
 #include "gui/main_window.h"
 #include "gui/models/item_list_model.h"
 #include "gui/object_names.h"
@@ -72,6 +74,8 @@ void ScreenshotTour::Collect() {
 void ScreenshotTour::Generate() {
   CollectionPage* page = window_.collection_page();
   std::printf("Collected: %d items\n", page->list_model()->rowCount());
+  // The box gets a fresh path once the package is written.
+  package_path_ = window_.save_path_box()->text();
   page->findChild<QPushButton*>(QString::fromUtf8(object_names::kGenerate))->click();
   When(
       [page] {
@@ -88,15 +92,74 @@ void ScreenshotTour::Generate() {
             [this, page] {
               Save(*page->completion_window(), QStringLiteral("completion-window.png"));
               const JobTotals totals = page->job()->Totals();
-              std::printf("Package: %s (%d of %d items)\n",
-                          window_.save_path_box()->text().toLocal8Bit().constData(),
+              std::printf("Package: %s (%d of %d items)\n", package_path_.toLocal8Bit().constData(),
                           totals.successes, totals.total);
               std::fflush(stdout);
-              Finish(totals.written);
+              if (totals.written) {
+                GenerateAndStop();
+              } else {
+                Finish(false);
+              }
             },
             kLimitMs);
       },
       kLimitMs);
+}
+
+void ScreenshotTour::GenerateAndStop() {
+  // The shop again, its job stopped with 是 a third of the way: the completion window with
+  // failures (the rows the stop left undone) and the list of them.
+  CollectionPage* page = window_.collection_page();
+  page->completion_window()->close();
+  page->findChild<QPushButton*>(QString::fromUtf8(object_names::kAddToList))->click();
+  When([page] { return page->collector()->Idle() && page->list_model()->rowCount() > 0; },
+       [this, page] {
+         page->findChild<QPushButton*>(QString::fromUtf8(object_names::kGenerate))->click();
+         When(
+             [page] {
+               // A question whether to replace a file at the save path is answered 是.
+               if (AnswerBox(QMessageBox::Yes)) return false;
+               const GenerationJob* job = page->job();
+               return job->running() && job->Totals().successes * 3 >= job->Totals().total;
+             },
+             [this, page] {
+               page->findChild<QPushButton*>(QString::fromUtf8(object_names::kStop))->click();
+               When([] { return AnswerBox(QMessageBox::Yes); },
+                    [this, page] { SaveStoppedJob(*page); }, kLimitMs);
+             },
+             kLimitMs);
+       },
+       kLimitMs);
+}
+
+void ScreenshotTour::SaveStoppedJob(CollectionPage& page) {
+  When(
+      [&page] {
+        return page.completion_window() != nullptr && page.completion_window()->isVisible();
+      },
+      [this, &page] {
+        CompletionWindow& done = *page.completion_window();
+        Save(done, QStringLiteral("completion-window-failures.png"));
+        done.findChild<QPushButton*>(QString::fromUtf8(object_names::kShowFailureList))->click();
+        if (done.failure_list() != nullptr) {
+          Save(*done.failure_list(), QStringLiteral("failure-list.png"));
+          done.failure_list()->close();
+        }
+        const JobTotals totals = page.job()->Totals();
+        std::printf("Stopped job: %d of %d items copied, %d failed\n", totals.successes,
+                    totals.total, totals.failures);
+        std::fflush(stdout);
+        done.close();
+        Finish(totals.written && totals.failures > 0);
+      },
+      kLimitMs);
+}
+
+bool ScreenshotTour::AnswerBox(QMessageBox::StandardButton answer) {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (box == nullptr || box->button(answer) == nullptr) return false;
+  box->button(answer)->click();
+  return true;
 }
 
 void ScreenshotTour::Finish(bool ok) {
