@@ -151,6 +151,12 @@ class CollectionPageTest : public QObject {
     QVERIFY(!done->findChild<QPushButton*>("失败明细")->isVisible());
     QCOMPARE(Find<QLabel>(window_, "透明标签4")->text(), QString("0"));
 
+    // Opened again after another save path was chosen, it still tells of the package written.
+    done->close();
+    window_->SetSavePath(QString::fromStdString((core_->folder / "next" / "p.csv").string()));
+    QTest::mouseClick(Find<QPushButton>(window_, "pms"), Qt::LeftButton);
+    QVERIFY(done->isVisible());
+
     // A desktop without a file manager: the user is told so.
     Dialogs::RecordOpenedAddresses(Dialogs::OpenOutcome::kNoProgram);
     Dialogs::SetNextAnswer(QMessageBox::Ok);

@@ -120,9 +120,7 @@ void JobControls::OpenCompletionWindow() {
     connect(completion_, &CompletionWindow::FailureHelpRequested, this,
             &JobControls::FailureHelpRequested);
   }
-  const QString package = QString::fromStdString(session_.app_state().save_path());
-  completion_->Show(last_totals_, last_failures_,
-                    package.isEmpty() ? QString() : QFileInfo(package).absolutePath());
+  completion_->Show(last_totals_, last_failures_, last_package_folder_);
 }
 
 void JobControls::OnRunningChanged(bool running) {
@@ -150,6 +148,9 @@ void JobControls::OnCompletion(const JobTotals& totals) {
   last_totals_ = totals;
   // Final by now; only this thread starts the next job, which would replace it.
   last_failures_ = job_->FailedItems();
+  // Taken now: the save path moves on once the package is written.
+  const QString package = QString::fromStdString(session_.app_state().save_path());
+  last_package_folder_ = package.isEmpty() ? QString() : QFileInfo(package).absolutePath();
   // The totals as the completion window tells them: rows a stop left undone count as failures.
   progress_.setRange(0, std::max(1, totals.total));
   progress_.setValue(totals.total);

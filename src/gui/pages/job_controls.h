@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <memory>
 #include <vector>
 
@@ -11,7 +12,6 @@
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QString;
 class QWidget;
 
 namespace pelmora {
@@ -76,6 +76,7 @@ class JobControls : public QObject {
   QPointer<CompletionWindow> completion_;
   JobTotals last_totals_;
   std::vector<ItemFailure> last_failures_;
+  QString last_package_folder_;
   CoreBridge bridge_;
   // Last: a job still running is abandoned (nothing is written) and its workers are joined
   // before the rest goes.
