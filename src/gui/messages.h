@@ -37,6 +37,9 @@ inline constexpr char kCompletionTitle[] = "复制完成！";
 inline constexpr char kCompletionDone[] = "复制已经完成：";
 inline constexpr char kWhyFailed[] = "点击查看为什么会失败！";
 inline constexpr char kOpenPackageFolder[] = "打开数据包文件夹";
+// The completion window of a job that wrote no package.
+inline constexpr char kPackageNotWritten[] = "数据包没有写入：%1。复制成功的宝贝仍在列表中。";
+inline constexpr char kNothingCopied[] = "没有复制成功的宝贝，未生成数据包文件。";
 // Beside "点击查看为什么会失败！": the job's own list of what failed and why.
 inline constexpr char kFailureListButton[] = "明细";
 inline constexpr char kFailureListTip[] = "查看失败的宝贝及原因";

@@ -91,6 +91,7 @@ inline constexpr char kCompletionDone[] = "透明标签1";
 inline constexpr char kCompletionTotal[] = "透明标签4";
 inline constexpr char kCompletionSuccesses[] = "透明标签2";
 inline constexpr char kCompletionFailures[] = "透明标签3";
+inline constexpr char kCompletionNotWritten[] = "未写入说明";
 inline constexpr char kWhyFailed[] = "按钮1";
 inline constexpr char kShowFailureList[] = "失败明细";
 inline constexpr char kOpenPackageFolder[] = "打开文件夹";

@@ -163,7 +163,8 @@ class CollectionPageTest : public QObject {
     QTest::mouseClick(done->findChild<QPushButton*>("打开文件夹"), Qt::LeftButton);
     const QString folder = QString::fromStdString(package_.parent_path().string());
     QCOMPARE(Dialogs::TakeOpenedAddresses(), QList<QUrl>{QUrl::fromLocalFile(folder)});
-    testing::ExpectBox("提示", qPrintable("没有找到可以打开数据包文件夹的程序：" + folder));
+    testing::ExpectBox("提示",
+                       ("没有找到可以打开数据包文件夹的程序：" + folder).toUtf8().constData());
   }
 
   void theFailedItemsAreListedWithTheirCauses() {
@@ -255,6 +256,101 @@ class CollectionPageTest : public QObject {
       QTest::mouseClick(Find<QPushButton>(window_, "按钮6"), Qt::LeftButton);
       QCOMPARE(page_->list_model()->rowCount(), 12);
     }
+  }
+
+  // A save path that cannot take the package is refused as the job is asked for, before any
+  // item is fetched, and nothing changes; pelmora-cli refuses the same paths with the same words.
+  void aSavePathThatCannotTakeThePackageIsRefused_data() {
+    QTest::addColumn<QString>("path");     // below the run directory
+    QTest::addColumn<QString>("message");  // %1: the run directory
+    // (A folder's name without any "." is read as that of a package, with ".csv" added.)
+    QTest::newRow("a folder")
+        << "pack.dir"
+        << "保存路径是一个文件夹，请选择一个数据包文件名（如 数据包.csv）：%1/pack.dir";
+    QTest::newRow("a folder that is not there")
+        << "none/pack.csv"
+        << "保存路径所在的文件夹不存在，请更换保存路径：%1/none";
+    QTest::newRow("a character GBK cannot hold")
+        << "out/包😀.csv"
+        << "保存路径中有GBK编码无法表示的字符，数据包中的图片地址将找不到图片，请更换保存路径："
+           "%1/out/包😀.csv";
+    QTest::newRow("a link to a name the picture folder would take")
+        << "out/link.csv"
+        << "数据包文件没有扩展名，会与它的图片文件夹同名，请选择一个以 .csv 结尾的文件名：%1/out/"
+           "target";
+  }
+
+  void aSavePathThatCannotTakeThePackageIsRefused() {
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+    const QString folder = QString::fromStdString(core_->folder.path().string());
+    std::filesystem::create_directory(core_->folder / "pack.dir");
+    testing::WriteFile(core_->folder / "out" / "target", "kept");
+    std::filesystem::create_symlink(core_->folder / "out" / "target",
+                                    core_->folder / "out" / "link.csv");
+    window_->save_path_box()->setText(folder + "/" + path);
+    AddItems(3, UnknownItem::kLeftOut);
+    Dialogs::SetNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
+    QList<Dialogs::Shown> shown;
+    QTRY_VERIFY((shown += Dialogs::TakeShown(), !shown.isEmpty()));
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].title, QString("提示"));
+    QCOMPARE(shown[0].text, message.arg(folder));
+    ExpectRunningState(false);
+    QCOMPARE(page_->job()->Totals().total, 0);  // no item was taken
+    QCOMPARE(page_->list_model()->rowCount(), 3);
+    QCOMPARE(testing::ReadFile(core_->folder / "out" / "target"), std::string("kept"));
+    QVERIFY(!std::filesystem::exists(core_->folder / "pack"));
+    QVERIFY(!std::filesystem::exists(core_->folder / "out" / "link"));
+  }
+
+  // A name without any "." is the package's name with ".csv" added, its pictures in the folder
+  // of the name itself, as pelmora-cli reads it.
+  void aNameWithoutAnExtensionGetsCsv() {
+    window_->save_path_box()->setText(
+        QString::fromStdString((core_->folder / "out" / "包").string()));
+    AddItems(1, UnknownItem::kLeftOut);
+    QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
+    CompletionWindow* done = WaitForCompletion();
+    QCOMPARE(Label(done, "透明标签2"), QString("成功下载： 1"));
+    QVERIFY(std::filesystem::is_regular_file(core_->folder / "out" / "包.csv"));
+    QVERIFY(std::filesystem::is_directory(core_->folder / "out" / "包"));
+
+    // The next job would replace that file: the question names it.
+    AddItems(1, UnknownItem::kLeftOut);
+    Dialogs::SetNextAnswer(QMessageBox::No);
+    QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
+    const QString asked =
+        QString("数据包文件 %1 已经存在，是否替换？")
+            .arg(QString::fromStdString((core_->folder / "out" / "包.csv").string()));
+    testing::ExpectBox("提示", asked.toUtf8().constData());
+  }
+
+  // The package cannot be written at the end (a folder took its name meanwhile): the
+  // completion window says so and why, the copied rows stay in the list, none of them selected.
+  void aPackageThatCouldNotBeWrittenIsSaidSoAndItsRowsStay() {
+    SetLatency(40);
+    AddItems(4, UnknownItem::kLeftOut);
+    QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
+    ExpectRunningState(true);
+    std::filesystem::create_directory(package_);
+    CompletionWindow* done = WaitForCompletion();
+    QCOMPARE(Label(done, "透明标签2"), QString("成功下载： 4"));
+    QCOMPARE(Label(done, "透明标签3"), QString("下载失败： 0"));
+    auto* not_written = done->findChild<QLabel*>("未写入说明");
+    QVERIFY(not_written != nullptr && not_written->isVisible());
+    QCOMPARE(not_written->text(),
+             QString("数据包没有写入：该位置已有同名的文件夹。复制成功的宝贝仍在列表中。"));
+    QVERIFY(!done->findChild<QPushButton*>("打开文件夹")->isVisible());
+    QTRY_VERIFY(Find<QPushButton>(window_, "开始")->isEnabled());
+    QCOMPARE(Find<QProgressBar>(window_, "进度条2")->text(),
+             QString("下载总数 4，成功下载 4，下载失败 0，数据包没有写入"));
+    QCOMPARE(page_->list_model()->rowCount(), 4);
+    QVERIFY(core_->session->store().SelectedRows().empty());
+    QVERIFY(Find<QTableView>(window_, "超级列表框1")->selectionModel()->selectedRows().isEmpty());
+    // The path stays too: nothing was written there.
+    QCOMPARE(window_->save_path_box()->text(), QString::fromStdString(package_.string()));
   }
 
   // However the path came into "编辑框3", the job writes there.

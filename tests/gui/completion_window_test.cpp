@@ -61,21 +61,37 @@ class CompletionWindowTest : public QObject {
 
   void everyCaptionIsWholeAndNoneCoversAnother_data() {
     QTest::addColumn<int>("point_size");  // 0: the font in use
-    QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("failures");    // of 245
     QTest::addColumn<bool>("written");
-    QTest::addColumn<bool>("themed");  // the program's skin attached, as the start attaches it
-    QTest::newRow("all copied") << 0 << 0 << true << false;
-    QTest::newRow("all failed") << 0 << 245 << false << false;
-    QTest::newRow("some failed, package written") << 0 << 12 << true << false;
-    QTest::newRow("some failed, themed") << 0 << 12 << true << true;
-    QTest::newRow("a large font") << 16 << 245 << true << false;
+    QTest::addColumn<QString>("package_error");
+    QTest::addColumn<bool>("themed");   // the program's skin attached, as the start attaches it
+    QTest::addColumn<QString>("note");  // "": none
+    QTest::newRow("all copied") << 0 << 0 << true << "" << false << "";
+    QTest::newRow("all failed") << 0 << 245 << false << "" << false
+                                << "没有复制成功的宝贝，未生成数据包文件。";
+    QTest::newRow("some failed, package written") << 0 << 12 << true << "" << false << "";
+    QTest::newRow("some failed, themed") << 0 << 12 << true << "" << true << "";
+    QTest::newRow("the package could not be written")
+        << 0 << 12 << false << "磁盘空间不足" << false
+        << "数据包没有写入：磁盘空间不足。复制成功的宝贝仍在列表中。";
+    QTest::newRow("not written, a long reason")
+        << 0 << 12 << false << "无法在保存路径的文件夹中写入数据包（没有写入权限），请更换保存路径"
+        << false
+        << "数据包没有写入：无法在保存路径的文件夹中写入数据包（没有写入权限），请更换保存路径。"
+           "复制成功的宝贝仍在列表中。";
+    QTest::newRow("a large font") << 16 << 245 << true << "" << false << "";
+    QTest::newRow("a large font, not written")
+        << 16 << 12 << false << "磁盘空间不足" << false
+        << "数据包没有写入：磁盘空间不足。复制成功的宝贝仍在列表中。";
   }
 
   void everyCaptionIsWholeAndNoneCoversAnother() {
     QFETCH(int, point_size);
     QFETCH(int, failures);
     QFETCH(bool, written);
+    QFETCH(QString, package_error);
     QFETCH(bool, themed);
+    QFETCH(QString, note);
     if (themed) {
       skin_ = std::make_unique<ThemedWindowSkin>();
       skin_->Attach(*window_);
@@ -86,7 +102,11 @@ class CompletionWindowTest : public QObject {
       QApplication::setFont(large);
     }
     CompletionWindow done(window_.get());
-    done.Show({.total = 245, .successes = 245 - failures, .failures = failures, .written = written},
+    done.Show({.total = 245,
+               .successes = 245 - failures,
+               .failures = failures,
+               .written = written,
+               .package_error = package_error.toStdString()},
               Failures(failures), "/out");
     QVERIFY(QTest::qWaitForWindowExposed(&done));
     QVERIFY(done.width() >= 212);
@@ -94,6 +114,10 @@ class CompletionWindowTest : public QObject {
     QCOMPARE(done.findChild<QPushButton*>("按钮1")->isVisible(), failures > 0);
     QCOMPARE(done.findChild<QPushButton*>("失败明细")->isVisible(), failures > 0);
     QCOMPARE(done.findChild<QPushButton*>("打开文件夹")->isVisible(), written);
+    auto* not_written = done.findChild<QLabel*>("未写入说明");
+    QVERIFY(not_written != nullptr);
+    QCOMPARE(not_written->isVisible(), !note.isEmpty());
+    if (!note.isEmpty()) QCOMPARE(not_written->text(), note);
 
     QList<QWidget*> parts;
     for (QWidget* part : done.findChildren<QWidget*>()) {
@@ -102,12 +126,20 @@ class CompletionWindowTest : public QObject {
         parts << part;
       }
     }
-    QCOMPARE(parts.size(), written ? 5 + (failures > 0 ? 2 : 0) : 6);
+    // The title line, the three totals, the two failure buttons when items failed, and the
+    // folder button or the line saying no package was written.
+    QCOMPARE(parts.size(), 5 + (failures > 0 ? 2 : 0));
     for (const QWidget* part : parts) {
       const QString name = part->objectName();
       QVERIFY2(done.rect().contains(part->geometry()), qPrintable(name + " leaves the window"));
-      QVERIFY2(part->width() >= part->sizeHint().width(), qPrintable(name + " is cut"));
-      QVERIFY2(part->height() >= part->sizeHint().height(), qPrintable(name + " is cut"));
+      const auto* label = qobject_cast<const QLabel*>(part);
+      if (label != nullptr && label->wordWrap()) {
+        QVERIFY2(part->height() >= part->heightForWidth(part->width()),
+                 qPrintable(name + " is cut"));
+      } else {
+        QVERIFY2(part->width() >= part->sizeHint().width(), qPrintable(name + " is cut"));
+        QVERIFY2(part->height() >= part->sizeHint().height(), qPrintable(name + " is cut"));
+      }
       for (const QWidget* other : parts) {
         QVERIFY2(other == part || !other->geometry().intersects(part->geometry()),
                  qPrintable(name + " covers " + other->objectName()));

@@ -20,6 +20,7 @@ namespace {
 // The window as designed; it grows where its texts need more room in the font in use.
 constexpr QSize kDesignedSize(212, 158);
 constexpr int kMargin = 6;  // right of and below the parts, once the window has grown
+constexpr int kNoteMostWidth = 360;
 
 QLabel* Label(QWidget* parent, const char* name) {
   auto* label = new QLabel(parent);
@@ -59,6 +60,9 @@ CompletionWindow::CompletionWindow(QWidget* parent) : QWidget(parent, Qt::Window
   total_ = Label(this, object_names::kCompletionTotal);
   successes_ = Label(this, object_names::kCompletionSuccesses);
   failures_ = Label(this, object_names::kCompletionFailures);
+  not_written_ = Label(this, object_names::kCompletionNotWritten);
+  not_written_->setWordWrap(true);
+  not_written_->hide();
   why_failed_ = Button(this, object_names::kWhyFailed, kWhyFailed);
   failure_list_button_ = Button(this, object_names::kShowFailureList, kFailureListButton);
   failure_list_button_->setToolTip(QString::fromUtf8(kFailureListTip));
@@ -87,6 +91,16 @@ void CompletionWindow::Arrange() {
   int right = 0;
   for (const QLabel* label : {done_, total_, successes_, failures_}) {
     right = std::max(right, label->geometry().right() + 1);
+  }
+  if (not_written_->isVisibleTo(this)) {
+    // As wide as the window has grown, or as its text up to a width that still reads well;
+    // longer texts wrap.
+    const int natural = not_written_->fontMetrics().horizontalAdvance(not_written_->text()) + 2;
+    const int width = std::max(std::max(kDesignedSize.width(), right + kMargin) - 2 * 8,
+                               std::min(natural, kNoteMostWidth));
+    not_written_->setGeometry(8, bottom + 4, width, not_written_->heightForWidth(width));
+    bottom = not_written_->geometry().bottom() + 1;
+    right = std::max(right, not_written_->geometry().right() + 1);
   }
   if (why_failed_->isVisibleTo(this)) {
     const int row_bottom = Lay(why_failed_, QRect(36, 99, 140, 24), bottom);
@@ -130,10 +144,21 @@ void CompletionWindow::Show(const JobTotals& totals, const std::vector<ItemFailu
   }
   package_folder_ = package_folder;
   open_folder_->setVisible(totals.written && !package_folder.isEmpty());
+  // Without a package the totals alone would read as a job done: say that none was written, and
+  // why.
+  if (!totals.written) {
+    not_written_->setText(totals.successes > 0
+                              ? QString::fromUtf8(kPackageNotWritten)
+                                    .arg(QString::fromStdString(totals.package_error))
+                              : QString::fromUtf8(kNothingCopied));
+  }
+  not_written_->setAccessibleName(not_written_->text());
+  not_written_->setVisible(!totals.written);
   Arrange();
   // A window the user has moved stays where they put it.
-  if (!isVisible())
+  if (!isVisible()) {
     PlaceWindow(*this, parentWidget() != nullptr ? parentWidget()->window() : nullptr);
+  }
   show();
   raise();
   activateWindow();

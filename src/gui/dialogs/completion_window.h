@@ -17,7 +17,8 @@ struct JobTotals;
 
 // "复制完成！": the totals of the last job, opened without blocking the main window. "点击查看为
 // 什么会失败！" and beside it "明细" (the failed items with their causes) show only when items
-// failed; "打开数据包文件夹" only when a package was written.
+// failed; "打开数据包文件夹" only when a package was written, and a line saying why none was
+// when it was not.
 class CompletionWindow : public QWidget {
   Q_OBJECT
 
@@ -43,6 +44,7 @@ class CompletionWindow : public QWidget {
   QLabel* total_;
   QLabel* successes_;
   QLabel* failures_;
+  QLabel* not_written_;  // no package: that, and why
   QPushButton* why_failed_;
   QPushButton* failure_list_button_;
   QPushButton* open_folder_;

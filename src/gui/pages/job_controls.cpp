@@ -1,17 +1,19 @@
 #include "gui/pages/job_controls.h"
 
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
+#include <filesystem>
 
+#include "base/utf8_path.h"
 #include "gui/dialogs/completion_window.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/messages.h"
 #include "gui/models/item_list_model.h"
 #include "gui/named_control.h"
 #include "gui/object_names.h"
+#include "listio/save_path_check.h"
 #include "session/session.h"
 
 namespace pelmora {
@@ -63,12 +65,17 @@ void JobControls::Generate() {
     }
   }
   if (session_.store().RowCount() == 0) return;  // nothing to ask about
-  TakeSavePath();
-  const QString path = save_path_box_.text();
-  if (QFileInfo(path).isFile()) {
+  // Typed, pasted or set by assistive technology: the box's text is the path.
+  const std::string path = save_path_box_.text().toStdString();
+  session_.app_state().SetSavePath(path);
+  // The file the job would write, read as the job reads it (".csv" added, a link followed). A
+  // path that cannot take a package is the job's to refuse, before any item is fetched.
+  const SavePathCheck place = CheckSavePath(path);
+  if (place.ok() && std::filesystem::exists(Utf8Path(place.package_file))) {
     // The file may be the package of an earlier job, whose rows have left the list.
     Dialogs::Ask(page_, QString::fromUtf8(window_messages::kNoticeTitle),
-                 QString::fromUtf8(window_messages::kReplacePackage).arg(path),
+                 QString::fromUtf8(window_messages::kReplacePackage)
+                     .arg(QString::fromStdString(place.package_file)),
                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
                  [this](QMessageBox::StandardButton answer) {
                    if (answer == QMessageBox::Yes) StartJob();
@@ -76,13 +83,6 @@ void JobControls::Generate() {
     return;
   }
   StartJob();
-}
-
-void JobControls::TakeSavePath() {
-  // Typed, pasted or set by assistive technology: the box's text is the path. A path that "更改"
-  // set keeps the target its rules derived.
-  const std::string path = save_path_box_.text().toStdString();
-  if (path != session_.app_state().save_path()) session_.app_state().SetSavePath(path);
 }
 
 void JobControls::StartJob() {
@@ -149,8 +149,8 @@ void JobControls::OnCompletion(const JobTotals& totals) {
   // Final by now; only this thread starts the next job, which would replace it.
   last_failures_ = job_->FailedItems();
   // Taken now: the save path moves on once the package is written.
-  const QString package = QString::fromStdString(session_.app_state().save_path());
-  last_package_folder_ = package.isEmpty() ? QString() : QFileInfo(package).absolutePath();
+  last_package_folder_ =
+      QString::fromStdString(PathUtf8(Utf8Path(job_->PackageFile()).parent_path()));
   // The totals as the completion window tells them: rows a stop left undone count as failures.
   progress_.setRange(0, std::max(1, totals.total));
   progress_.setValue(totals.total);

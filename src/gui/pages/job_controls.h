@@ -47,8 +47,6 @@ class JobControls : public QObject {
 
  private:
   void Generate();
-  // The save path as the box holds it now, however it got there.
-  void TakeSavePath();
   void StartJob();
   void TogglePause();
   void Stop();
