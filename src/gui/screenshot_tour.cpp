@@ -74,8 +74,6 @@ void ScreenshotTour::Collect() {
 void ScreenshotTour::Generate() {
   CollectionPage* page = window_.collection_page();
   std::printf("Collected: %d items\n", page->list_model()->rowCount());
-  // The box gets a fresh path once the package is written.
-  package_path_ = window_.save_path_box()->text();
   page->findChild<QPushButton*>(QString::fromUtf8(object_names::kGenerate))->click();
   When(
       [page] {
@@ -92,7 +90,7 @@ void ScreenshotTour::Generate() {
             [this, page] {
               Save(*page->completion_window(), QStringLiteral("completion-window.png"));
               const JobTotals totals = page->job()->Totals();
-              std::printf("Package: %s (%d of %d items)\n", package_path_.toLocal8Bit().constData(),
+              std::printf("Package: %s (%d of %d items)\n", page->job()->PackageFile().c_str(),
                           totals.successes, totals.total);
               std::fflush(stdout);
               if (totals.written) {

@@ -48,7 +48,6 @@ class ScreenshotTour : public QObject {
   MainWindow& window_;
   const QString folder_;
   const QString shop_address_;
-  QString package_path_;  // of the first job
   QTimer poll_;
   int waited_ms_ = 0;
 };
