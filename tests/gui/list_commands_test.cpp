@@ -252,7 +252,7 @@ class ListCommandsTest : public QObject {
     Dialogs::SetNextAnswer(QMessageBox::Ok);
     Trigger("导出宝贝列表");
     Dialogs::TakeFileDialogs();
-    ExpectBox("提示", "宝贝列表导出失败，请检查文件是否可以写入！");
+    ExpectBox("提示", "宝贝列表导出失败，请检查文件是否可以写入！（文件夹不存在）");
   }
 
   void importReplacesTheList() {
@@ -281,6 +281,76 @@ class ListCommandsTest : public QObject {
     QTest::mouseClick(Find<QPushButton>(window_, "添加到列表1"), Qt::LeftButton);
     QVERIFY(Dialogs::TakeShown().isEmpty());
     QCOMPARE(page_->list_model()->rowCount(), 2);
+  }
+
+  // A file with not one row in it (a web page, a package, a list of something else) would empty
+  // the list: it is refused, naming its first line, and nothing changes.
+  void aFileThatIsNoListIsRefused_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a web page") << QByteArray("<html>\n<body>\xb1\xa6\xb1\xb4</body>\n</html>\n")
+                                << "这个文件不是宝贝列表，宝贝列表没有改变！\n第 1 "
+                                   "行不是宝贝（宝贝名称||ID||价格||宝贝地址）："
+                                   "<html>";
+    QTest::newRow("a package, its first line cut")
+        << QByteArray(
+               Utf8ToGbk(
+                   "\r\n宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,"
+                   "宝贝数量,有效期\r\n")
+                   .c_str())
+        << "这个文件不是宝贝列表，宝贝列表没有改变！\n第 2 "
+           "行不是宝贝（宝贝名称||ID||价格||宝贝地址）："
+           "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,…";
+  }
+
+  void aFileThatIsNoListIsRefused() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    Add({{"旧的", "", "", "9"}});
+    page_->activity_log_model()->Flush();
+    const std::filesystem::path file = core_->folder / "not-a-list.txt";
+    WriteFile(file,
+              std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
+    Dialogs::SetNextFileName(QString::fromStdString(file.string()));
+    Dialogs::SetNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(Find<QPushButton>(window_, "添加到列表1"), Qt::LeftButton);
+    Dialogs::TakeFileDialogs();
+    ExpectBox("提示", message.toUtf8().constData());
+    QCOMPARE(page_->list_model()->rowCount(), 1);
+    QCOMPARE(page_->list_model()->Entry(0).title, std::string("旧的"));
+    QCOMPARE(Find<QLabel>(window_, "透明标签4")->text(), QString("1"));
+    page_->activity_log_model()->Flush();
+    QCOMPARE(page_->activity_log_model()->rowCount(), 0);
+  }
+
+  // Lines of a list that are no rows are named in the record, and a save over the file they
+  // came from keeps them; a save elsewhere holds the rows alone.
+  void aListsUnreadableLinesAreNamedAndKeptInItsFile() {
+    const std::filesystem::path file = core_->folder / "in.txt";
+    WriteFile(file,
+              Utf8ToGbk("甲||1||1.00||http://a/1\n坏行\n乙||2||||http://a/2\r\n第四行||\r\n"));
+    Dialogs::SetNextFileName(QString::fromStdString(file.string()));
+    Dialogs::SetNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(Find<QPushButton>(window_, "添加到列表1"), Qt::LeftButton);
+    Dialogs::TakeFileDialogs();
+    ExpectBox("温馨提示：", "已经成功导入宝贝列表！");
+    QCOMPARE(page_->list_model()->rowCount(), 2);
+    page_->activity_log_model()->Flush();
+    QVERIFY2(page_->activity_log_model()->Text().contains(
+                 "  列表文件中有 2 行无法读取（第 2、4 行），保存列表时原样保留"),
+             qPrintable(page_->activity_log_model()->Text()));
+
+    const std::filesystem::path elsewhere = core_->folder / "elsewhere.txt";
+    for (const std::filesystem::path& target : {elsewhere, file}) {
+      Dialogs::SetNextFileName(QString::fromStdString(target.string()));
+      Dialogs::SetNextAnswer(QMessageBox::Ok);
+      QTest::mouseClick(Find<QPushButton>(window_, "按钮8"), Qt::LeftButton);
+      Dialogs::TakeFileDialogs();
+      ExpectBox("Pelmora V3.28", "宝贝列表已经成功导出！");
+    }
+    QCOMPARE(ReadFile(elsewhere), Utf8ToGbk("甲||1||1.00||http://a/1\r\n乙||2||||http://a/2\r\n"));
+    QCOMPARE(ReadFile(file), Utf8ToGbk("甲||1||1.00||http://a/1\r\n乙||2||||http://a/2\r\n"
+                                       "坏行\r\n第四行||\r\n"));
   }
 
   void changeChoosesTheSavePath_data() {

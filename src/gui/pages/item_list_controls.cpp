@@ -14,7 +14,10 @@
 #include <QUrl>
 #include <algorithm>
 #include <optional>
+#include <system_error>
 
+#include "base/utf8_path.h"
+#include "base/write_failure_text.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/messages.h"
 #include "gui/models/item_list_model.h"
@@ -23,10 +26,25 @@
 #include "listio/list_file.h"
 #include "listio/messages.h"
 #include "listio/spreadsheet_file.h"
+#include "model/memory_item_store.h"
 #include "session/session.h"
+#include "text/encoding.h"
 #include "text/web_address.h"
 
 namespace pelmora {
+namespace {
+
+// At most 40 characters of a line from a file, so that one huge line does not fill the box.
+QString Shortened(const QString& line) {
+  constexpr qsizetype kShownCharacters = 40;
+  if (line.size() <= kShownCharacters) return line;
+  // Not between the two halves of a character beyond the 16-bit range.
+  const qsizetype cut =
+      line[kShownCharacters - 1].isHighSurrogate() ? kShownCharacters - 1 : kShownCharacters;
+  return line.left(cut) + u'…';
+}
+
+}  // namespace
 
 ItemListControls::ItemListControls(Session& session, ItemListModel& model, QWidget* page)
     : session_(session), model_(model), page_(page) {
@@ -144,17 +162,30 @@ void ItemListControls::ImportList() {
 }
 
 void ItemListControls::ImportFrom(const QString& file) {
-  const std::optional<ImportedList> imported =
-      pelmora::ImportList(session_.store(), file.toStdString());
-  model_.Flush();
+  const std::filesystem::path path = Utf8Path(file.toStdString());
+  // Read into a list of its own first: a file that is no list must leave this one as it is.
+  MemoryItemStore read;
+  std::optional<ImportedList> imported = pelmora::ImportList(read, path);
   if (!imported) {
     Dialogs::Inform(page_, QString::fromUtf8(window_messages::kNoticeTitle),
                     QString::fromUtf8(listio_text::kImportFailed));
     return;
   }
-  if (imported->repeats > 0) {
-    session_.log().AppendRecord(listio_text::RepeatsSkippedLine(imported->repeats));
+  if (imported->rows == 0 && !imported->unreadable_lines.empty()) {
+    const UnreadableLine& first = imported->unreadable_lines.front();
+    Dialogs::Inform(page_, QString::fromUtf8(window_messages::kNoticeTitle),
+                    QString::fromUtf8(window_messages::kNotAList)
+                        .arg(first.number)
+                        .arg(Shortened(QString::fromStdString(GbkToUtf8(first.bytes)))));
+    return;
   }
+  ItemStore& store = session_.store();
+  store.Clear();
+  store.AppendRows(read.Rows());
+  model_.Flush();
+  RecordImport(*imported, session_.log());
+  imported_file_ = path;
+  kept_lines_ = std::move(imported->unreadable_lines);
   Dialogs::Inform(page_, QString::fromUtf8(listio_text::kImportedTitle),
                   QString::fromUtf8(listio_text::kImported));
 }
@@ -168,12 +199,20 @@ void ItemListControls::ExportList() {
 }
 
 void ItemListControls::ExportTo(const QString& file) {
-  if (pelmora::ExportList(session_.store(), file.toStdString())) {
+  const std::filesystem::path path = Utf8Path(file.toStdString());
+  // Saved over the file it was read from, the list keeps that file's lines that were no rows.
+  std::error_code error;
+  const bool over_imported_file =
+      !imported_file_.empty() && std::filesystem::equivalent(path, imported_file_, error);
+  const WriteResult written = pelmora::ExportList(
+      session_.store(), path, over_imported_file ? kept_lines_ : std::vector<UnreadableLine>{});
+  if (written) {
     Dialogs::Inform(page_, page_->window()->windowTitle(),
                     QString::fromUtf8(listio_text::kExported));
   } else {
-    Dialogs::Inform(page_, QString::fromUtf8(window_messages::kNoticeTitle),
-                    QString::fromUtf8(listio_text::kExportFailed));
+    Dialogs::Inform(
+        page_, QString::fromUtf8(window_messages::kNoticeTitle),
+        QString::fromStdString(listio_text::ExportFailedMessage(WriteFailureText(written))));
   }
 }
 

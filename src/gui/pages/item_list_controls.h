@@ -4,8 +4,10 @@
 #include <QObject>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "gui/core_bridge.h"
+#include "listio/list_file.h"
 #include "model/item_entry.h"
 
 class QLabel;
@@ -73,6 +75,10 @@ class ItemListControls : public QObject {
   QPushButton* export_ = nullptr;
   QMenu* menu_ = nullptr;
   bool following_store_selection_ = false;
+  // The file last imported and its lines that were no rows, which saving the list over that file
+  // keeps.
+  std::filesystem::path imported_file_;
+  std::vector<UnreadableLine> kept_lines_;
   CoreBridge bridge_;
   std::jthread spreadsheet_writer_;  // last: joined before anything it reports to goes away
 };
