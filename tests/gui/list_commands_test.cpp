@@ -412,6 +412,22 @@ class ListCommandsTest : public QObject {
     }
   }
 
+  // The spreadsheet's place is taken by a folder: the box says so in words of our own.
+  void aSpreadsheetThatCannotBeWrittenSaysWhy() {
+    Add({{"夏装", "1.00", "http://item.example/item.htm?id=1", "1"}});
+    const std::filesystem::path file = core_->folder / "temp.xlsx";
+    std::filesystem::create_directory(file);
+    Dialogs::SetNextAnswer(QMessageBox::Ok);
+    Trigger("用EXCEL打开宝贝列表");
+    QList<Dialogs::Shown> shown;
+    QTRY_VERIFY((shown += Dialogs::TakeShown(), !shown.isEmpty()));
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].title, QString("提示"));
+    QCOMPARE(shown[0].text, QString("宝贝列表无法写入表格文件 %1：该位置已有同名的文件夹")
+                                .arg(QString::fromStdString(file.string())));
+    QVERIFY(Dialogs::TakeOpenedAddresses().isEmpty());
+  }
+
   void theActivityLogShowsItsNewestLine() {
     QListView* view = window_->findChild<QListView*>("编辑框2");
     QCOMPARE(view->parentWidget()->objectName(), QString("操作记录"));
