@@ -353,6 +353,32 @@ class CollectionPageTest : public QObject {
     QCOMPARE(window_->save_path_box()->text(), QString::fromStdString(package_.string()));
   }
 
+  // A secure item address is collected like a plain one, its title entering the list with its
+  // character references decoded; the failure list then names the item as the list does.
+  void aTitleIsShownDecodedInTheListAndTheFailureList() {
+    SandboxFaults faults;
+    faults.hostile_titles = true;
+    sandbox_.SetFaults(faults);
+    ClickItem(window_->navigation_bar(), 2);
+    const CatalogueItem& item = sandbox_.GetCatalogue().Shops()[1].items.front();
+    window_->address_box()->setText(QString::fromStdString("https://" + sandbox_.ItemPageHost() +
+                                                           "/item.htm?id=" + item.item_id));
+    QTest::mouseClick(Find<QPushButton>(window_, "添加到列表"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(page_->list_model()->rowCount(), 1, kGuardMs);
+    const QString listed = QString::fromStdString(page_->list_model()->Entry(0).title);
+    QVERIFY2(listed.endsWith("｜｜  <己>") && !listed.contains('&'), qPrintable(listed));
+    QCOMPARE(page_->list_model()->Entry(0).item_id, item.item_id);
+
+    faults.error_share = 1;  // every item request fails
+    sandbox_.SetFaults(faults);
+    QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
+    CompletionWindow* done = WaitForCompletion();
+    QTest::mouseClick(done->findChild<QPushButton*>("失败明细"), Qt::LeftButton);
+    QTableWidget* table = done->failure_list()->table();
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->item(0, 0)->text(), listed);
+  }
+
   // However the path came into "编辑框3", the job writes there.
   void theJobTakesTheSavePathTheBoxHolds_data() {
     QTest::addColumn<bool>("typed");
