@@ -529,7 +529,16 @@ class StopStress {
     pelmora::Dialogs::TakeShown();
     tap_->Clear();
     sandbox_.ClearRequests();
+    // The window asks before a job may replace a file at the save path.
+    if (earlier) pelmora::Dialogs::SetNextAnswer(QMessageBox::Yes);
     harness_->Click("开始");
+    if (earlier) {
+      const QList<pelmora::Dialogs::Shown> replace = pelmora::Dialogs::TakeShown();
+      report.Check(
+          replace.size() == 1 && replace[0].text.endsWith(QStringLiteral("已经存在，是否替换？")),
+          "生成数据包 asked before replacing the earlier file",
+          std::to_string(replace.size()) + " boxes");
+    }
     report.Check(harness_->Running(), "the job started");
     if (!harness_->Running()) return result;
 
