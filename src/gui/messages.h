@@ -56,10 +56,10 @@ inline constexpr char kMenuCopyAddress[] = "复制宝贝地址";
 inline constexpr char kMenuCopyTitle[] = "复制宝贝名称";
 inline constexpr char kMenuDelete[] = "删除选中宝贝";
 
-// A file chosen for "导入列表" with not one row in it; the list stays as it was.
+// A file chosen for "导入列表" that holds lines but not one row; the list stays as it was.
 inline constexpr char kNotAList[] =
-    "这个文件不是宝贝列表，宝贝列表没有改变！\n第 %1 "
-    "行不是宝贝（宝贝名称||ID||价格||宝贝地址）：%2";
+    "这个文件不是宝贝列表，宝贝列表没有改变！\n"
+    "第 %1 行不是宝贝（宝贝名称||ID||价格||宝贝地址）：%2";
 
 inline constexpr char kListFileFilter[] = "宝贝列表文件(*.txt)";
 inline constexpr char kPackageFileFilter[] = "逗号分隔符文件(*.csv)";
