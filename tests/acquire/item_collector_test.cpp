@@ -435,6 +435,42 @@ TEST_F(ItemCollectorTest, SingleItemWithoutNumberOrPageIsRefused) {
   EXPECT_EQ(collecting.store.RowCount(), 0);
 }
 
+// The number an item page gives is the item's only when it is digits; anything else in its place
+// names no item, however near to a number it looks.
+TEST(ItemCollectorItemNumberTest, AnItemPageWhoseNumberIsNotDigitsNamesNoItem) {
+  const struct {
+    std::string number;
+    bool names_an_item;
+  } cases[] = {
+      {"51||x", false}, {"5 2", false},  {" 53", false}, {"5\t4", false},
+      {"5\x1a", false}, {"５６", false}, {"-57", false}, {"58", true},
+  };
+  httplib::Server server;
+  server.Get(R"(/item/(\d+)\.htm)", [&](const httplib::Request& request, auto& response) {
+    const std::string& number = cases[std::stoul(request.matches[1])].number;
+    response.set_content(
+        "<html><head><meta charset=\"utf-8\"><title>T</title></head><script>"
+        "var g = {itemId:\"" +
+            number + "\",};</script></html>",
+        "text/html; charset=utf-8");
+  });
+  const testing::RunningServer running(server);
+  Collecting collecting({"item.example", "tmall.example", 20});
+  std::vector<std::string> messages;
+  std::vector<ItemEntry> rows;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string address = running.Address("/item/" + std::to_string(i) + ".htm");
+    collecting.Run(CollectionMode::kSingleItem, address);
+    if (cases[i].names_an_item) {
+      rows.push_back({"T", "", address, cases[i].number});
+    } else {
+      messages.push_back(kItemNotRecognised);
+    }
+  }
+  EXPECT_EQ(collecting.Messages(), messages);
+  EXPECT_EQ(collecting.store.Rows(), rows);
+}
+
 TEST_F(ItemCollectorTest, AnItemPageThatCannotBeReadSaysSoAsTheShopModeDoes) {
   const RefusingPort refusing;
   ASSERT_NE(refusing.port(), 0);

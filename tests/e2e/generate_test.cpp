@@ -461,6 +461,23 @@ TEST_F(GenerateTest, LinesThatAreNoRowsAreNamedAndRemain) {
   EXPECT_EQ(testing::ReadFile(list_), Utf8ToGbk(ListFileText({unknown})) + note + "\r\nx||y\r\n");
 }
 
+// A package that cannot be written at the end fails the run, and the reason is told in the words
+// of every other write.
+TEST_F(GenerateTest, APackageThatCannotBeWrittenSaysWhy) {
+  SandboxFaults slow;
+  slow.latency_ms = 100;
+  sandbox_->SetFaults(slow);
+  WriteList(2);
+  CliProcess cli(Args({}), folder_.path());
+  // The job has begun; before its end a folder takes the package's place.
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(pictures_); }));
+  std::filesystem::create_directory(package_);
+  EXPECT_EQ(cli.Wait(), 1) << cli.Stderr();
+  EXPECT_EQ(cli.Stdout(), CompletionLines(2, 2, 0));
+  EXPECT_THAT(cli.Stderr(),
+              HasSubstr("pelmora-cli: the package was not written: 该位置已有同名的文件夹\n"));
+}
+
 // Pictures that cannot be written fail their items with the reason; nothing is reported copied.
 TEST_F(GenerateTest, PicturesThatCannotBeStoredFailTheirItems) {
   SandboxFaults slow;

@@ -536,6 +536,29 @@ TEST_F(GenerationJobTest, ASavePathThatCannotTakeThePackageIsRefusedBeforeAnyIte
   EXPECT_FALSE(job.running());
 }
 
+// The window hands the save path on as it was picked: a link is followed there too, so the
+// package takes the place of the file it points at and its pictures lie beside that file.
+TEST_F(GenerationJobTest, ASavePathThatIsALinkPutsThePackageAndItsPicturesWhereItPoints) {
+  namespace fs = std::filesystem;
+  store_.AppendRows(CatalogueRows(2));
+  const fs::path target = folder_ / "real" / "target.csv";
+  fs::create_directories(target.parent_path());
+  testing::WriteFile(target, "an earlier package");
+  fs::create_symlink(target, folder_ / "link.csv");
+  app_state_.SetSavePath((folder_ / "link.csv").string());
+  GenerationJob& job = MakeJob();
+  ASSERT_TRUE(job.StartJob());
+  ASSERT_TRUE(WaitIdle());
+
+  EXPECT_EQ(Completion(), (JobTotals{2, 2, 0, true}));
+  EXPECT_EQ(job.PackageFile(), target.string());
+  EXPECT_THAT(GbkToUtf8(testing::ReadFile(target)), StartsWith("version 1.00,"));
+  EXPECT_TRUE(fs::is_symlink(folder_ / "link.csv"));
+  EXPECT_FALSE(fs::exists(folder_ / "link"));
+  ASSERT_TRUE(fs::is_directory(folder_ / "real" / "target"));
+  EXPECT_FALSE(fs::is_empty(folder_ / "real" / "target"));
+}
+
 TEST_F(GenerationJobTest, AFailedWriteKeepsTheRowsAndSaysWhy) {
   store_.AppendRows(CatalogueRows(2));
   GenerationJob& job = MakeJob();

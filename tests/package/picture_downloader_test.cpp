@@ -812,6 +812,38 @@ TEST_F(PictureDownloaderTest, ATitleTooLongForAFolderNameGetsAShortenedFolderOfI
   EXPECT_EQ(ItemFolderName(std::string(255, 'a')), std::string(255, 'a'));
 }
 
+// The limit of a folder name may fall inside a character: the name then ends before that
+// character, never with part of it, and the description points at the folder so named.
+TEST_F(PictureDownloaderTest, ALongTitleIsCutBeforeTheCharacterTheLimitFallsIn) {
+  const auto times = [](int count, const std::string& text) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) repeated += text;
+    return repeated;
+  };
+  // A name keeps at most 246 bytes of the title, then "_" and eight digits of the whole name's
+  // digest; `limit` says where in the title that 246th byte ends.
+  const struct {
+    const char* limit;
+    std::string title;
+    std::string folder;
+  } cases[] = {
+      {"between two characters", times(100, "长"), times(82, "长") + "_32890d5e"},
+      {"after two bytes of one", "a" + times(100, "长"), "a" + times(81, "长") + "_44724baf"},
+      {"after one byte of one", "ab" + times(100, "长"), "ab" + times(81, "长") + "_3659659a"},
+  };
+  const std::string part = Host() + "/pic/jpeg/cut.jpg";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    EXPECT_EQ(ItemFolderName(c.title), c.folder);
+    ItemRecord record;
+    record.title = c.title;
+    record.desc = Src(part);
+    const fs::path stored = ItemFolder(c.folder) / DescriptionName(part, "jpg");
+    EXPECT_EQ(Run(record).desc, SrcRef("file://" + stored.string()));
+    EXPECT_TRUE(fs::exists(stored));
+  }
+}
+
 // A picture that was downloaded but cannot be written is no failed download for the policy to
 // hide: the downloads end and the item hears why.
 TEST_F(PictureDownloaderTest, ADescriptionPictureThatCannotBeStoredEndsTheItemWithTheReason) {
