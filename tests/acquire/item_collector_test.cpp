@@ -555,11 +555,13 @@ TEST_F(ItemCollectorTest, AShopClaimingEndlessPagesStopsWhenPagesBringNothingNew
   EXPECT_EQ(lines[2], "  页码数 2147483647 超出上限，只读取前 10000 页！\r\n");
   EXPECT_EQ(collecting.CountMessages("  连续 5 页没有新的宝贝，后面的页码不再读取！\r\n"), 1);
   EXPECT_EQ(lines.back(), CollectionDoneLine(static_cast<int>(expected.size())));
-  // The five empty pages in a row that ended the walk, empty pages that came back before the last
-  // full one, and those on their way when it ended: a few pages, not two thousand million.
+  // The five empty pages in a row that ended the walk, those on their way when it ended, and
+  // empty pages that came back while a slower reader still held a full one (up to four for each
+  // such reader, as a fifth would have ended the walk): a few pages, not two thousand million.
   const std::size_t asked = PagesRequested(shop, "pageNum=").size();
+  constexpr std::size_t kOtherReaders = ItemCollector::kReaderCount - 1;
   EXPECT_GE(asked, pages + 5);
-  EXPECT_LE(asked, pages + 5 + 2 * ItemCollector::kReaderCount);
+  EXPECT_LE(asked, pages + 5 + kOtherReaders + kOtherReaders * 4);
   EXPECT_EQ(collecting.collector->Progress().page_count, static_cast<int>(asked));
 }
 
