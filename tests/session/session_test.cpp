@@ -174,8 +174,9 @@ TEST_F(SessionTest, EverythingItStampsReadsItsClock) {
   }
   session.app_state().SetSavePath((folder_ / "package.csv").string());
   std::promise<JobTotals> totals;
-  std::unique_ptr<GenerationJob> job = session.CreateJob(
-      {.on_completion = [&](const JobTotals& job_totals) { totals.set_value(job_totals); }});
+  JobCallbacks callbacks;
+  callbacks.on_completion = [&](const JobTotals& job_totals) { totals.set_value(job_totals); };
+  std::unique_ptr<GenerationJob> job = session.CreateJob(callbacks);
   ASSERT_TRUE(job->StartJob());
   std::future<JobTotals> done = totals.get_future();
   ASSERT_EQ(done.wait_for(kGuard), std::future_status::ready);
