@@ -7,21 +7,21 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "skin/linux_skin_platform.h"
 #include "skin/pe_image_loader.h"
+#include "skin/system_skin_platform.h"
 
 namespace {
 
-class GrantingPlatform : public pelmora::LinuxSkinPlatform {
+class GrantingPlatform : public pelmora::SystemSkinPlatform {
  public:
   std::uintptr_t Reserve(std::uintptr_t address, std::size_t size) override {
-    const std::uintptr_t base = LinuxSkinPlatform::Reserve(address, size);
+    const std::uintptr_t base = SystemSkinPlatform::Reserve(address, size);
     if (base != 0) ++held;
     return base;
   }
   void Release(std::uintptr_t base, std::size_t size) override {
     --held;
-    LinuxSkinPlatform::Release(base, size);
+    SystemSkinPlatform::Release(base, size);
   }
   pelmora::SkinModuleHandle LoadLibrary(const std::string& name) override {
     return name.empty() ? 0 : 0x1000 + name.size();

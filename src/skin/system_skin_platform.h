@@ -4,11 +4,12 @@
 
 namespace pelmora {
 
-// The loader's services on Linux. Memory is real (mmap and mprotect), so an image maps and
-// relocates as it would on its own system; but a 32-bit Windows library can neither be linked
-// nor run here, so LoadLibrary, the entry point and every exported function report failure and
-// a real image never finishes loading.
-class LinuxSkinPlatform : public SkinPlatform {
+// The loader's services on the system it runs on. Memory is real (mmap and mprotect on Linux,
+// VirtualAlloc and VirtualProtect on Windows), so an image maps and relocates as it would on its
+// own system; but a 32-bit Windows library can be neither linked nor run in this 64-bit process,
+// so LoadLibrary, the entry point and every exported function report failure and a real image
+// never finishes loading.
+class SystemSkinPlatform : public SkinPlatform {
  public:
   std::uintptr_t Reserve(std::uintptr_t address, std::size_t size) override;
   bool Commit(std::uintptr_t address, std::size_t size) override;

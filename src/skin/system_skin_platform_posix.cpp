@@ -1,7 +1,7 @@
-#include "skin/linux_skin_platform.h"
-
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include "skin/system_skin_platform.h"
 
 namespace pelmora {
 namespace {
@@ -56,7 +56,7 @@ void* MapAnywhere(std::size_t size) {
 
 }  // namespace
 
-std::uintptr_t LinuxSkinPlatform::Reserve(std::uintptr_t address, std::size_t size) {
+std::uintptr_t SystemSkinPlatform::Reserve(std::uintptr_t address, std::size_t size) {
   if (size == 0) return 0;
   if (address != 0) {
     if (address % SystemPageSize() != 0) return 0;
@@ -75,12 +75,12 @@ std::uintptr_t LinuxSkinPlatform::Reserve(std::uintptr_t address, std::size_t si
   return got == MAP_FAILED ? 0 : reinterpret_cast<std::uintptr_t>(got);
 }
 
-bool LinuxSkinPlatform::Commit(std::uintptr_t address, std::size_t size) {
+bool SystemSkinPlatform::Commit(std::uintptr_t address, std::size_t size) {
   const PageRange range = Outward(address, size);
   return mprotect(range.start, range.length, PROT_READ | PROT_WRITE) == 0;
 }
 
-bool LinuxSkinPlatform::Decommit(std::uintptr_t address, std::size_t size) {
+bool SystemSkinPlatform::Decommit(std::uintptr_t address, std::size_t size) {
   // Only pages wholly inside the range: a page shared with a neighbour keeps its contents.
   const std::uintptr_t page = SystemPageSize();
   const std::uintptr_t start = (address + page - 1) & ~(page - 1);
@@ -91,39 +91,39 @@ bool LinuxSkinPlatform::Decommit(std::uintptr_t address, std::size_t size) {
          mprotect(pages, end - start, PROT_NONE) == 0;
 }
 
-bool LinuxSkinPlatform::Protect(std::uintptr_t address, std::size_t size, PageProtection protection,
-                                bool /*no_cache*/) {
+bool SystemSkinPlatform::Protect(std::uintptr_t address, std::size_t size,
+                                 PageProtection protection, bool /*no_cache*/) {
   const PageRange range = Outward(address, size);
   return mprotect(range.start, range.length, ProtectionFlags(protection)) == 0;
 }
 
-void LinuxSkinPlatform::Release(std::uintptr_t base, std::size_t size) {
+void SystemSkinPlatform::Release(std::uintptr_t base, std::size_t size) {
   munmap(reinterpret_cast<void*>(base), size);
 }
 
-std::size_t LinuxSkinPlatform::PageSize() const { return SystemPageSize(); }
+std::size_t SystemSkinPlatform::PageSize() const { return SystemPageSize(); }
 
-SkinModuleHandle LinuxSkinPlatform::LoadLibrary(const std::string& /*name*/) { return 0; }
+SkinModuleHandle SystemSkinPlatform::LoadLibrary(const std::string& /*name*/) { return 0; }
 
-std::uintptr_t LinuxSkinPlatform::FindFunctionByName(SkinModuleHandle /*module*/,
-                                                     const std::string& /*name*/) {
+std::uintptr_t SystemSkinPlatform::FindFunctionByName(SkinModuleHandle /*module*/,
+                                                      const std::string& /*name*/) {
   return 0;
 }
 
-std::uintptr_t LinuxSkinPlatform::FindFunctionByOrdinal(SkinModuleHandle /*module*/,
-                                                        std::uint16_t /*ordinal*/) {
+std::uintptr_t SystemSkinPlatform::FindFunctionByOrdinal(SkinModuleHandle /*module*/,
+                                                         std::uint16_t /*ordinal*/) {
   return 0;
 }
 
-void LinuxSkinPlatform::FreeLibrary(SkinModuleHandle /*module*/) {}
+void SystemSkinPlatform::FreeLibrary(SkinModuleHandle /*module*/) {}
 
-bool LinuxSkinPlatform::CallEntry(std::uintptr_t /*entry*/, std::uintptr_t /*image_base*/,
-                                  std::uint32_t /*reason*/) {
+bool SystemSkinPlatform::CallEntry(std::uintptr_t /*entry*/, std::uintptr_t /*image_base*/,
+                                   std::uint32_t /*reason*/) {
   return false;
 }
 
-bool LinuxSkinPlatform::CallFunction(std::uintptr_t /*function*/,
-                                     std::span<const std::uintptr_t> /*arguments*/) {
+bool SystemSkinPlatform::CallFunction(std::uintptr_t /*function*/,
+                                      std::span<const std::uintptr_t> /*arguments*/) {
   return false;
 }
 

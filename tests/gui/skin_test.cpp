@@ -18,16 +18,16 @@
 #include "gui/skin/skin_colour_sliders.h"
 #include "gui/skin/themed_window_skin.h"
 #include "gui/widgets/navigation_bar.h"
-#include "skin/linux_skin_platform.h"
 #include "skin/pe_builder.h"
 #include "skin/recording_skin_platform.h"
+#include "skin/system_skin_platform.h"
 
 using pelmora::BuiltInTheme;
-using pelmora::LinuxSkinPlatform;
 using pelmora::ShiftHsv;
 using pelmora::Skin;
 using pelmora::SkinColourComponent;
 using pelmora::SkinColourSliders;
+using pelmora::SystemSkinPlatform;
 using pelmora::ThemedWindowSkin;
 namespace builder = pelmora::testing;
 
@@ -36,7 +36,7 @@ namespace {
 const QColor kNavigationBlue(0x18, 0x47, 0xB3);
 
 std::unique_ptr<Skin> BuiltInSkin() {
-  return std::make_unique<Skin>("", std::make_unique<LinuxSkinPlatform>());
+  return std::make_unique<Skin>("", std::make_unique<SystemSkinPlatform>());
 }
 
 // The main window's start: attach with 0, 0, 0, then the start adjustment.

@@ -1,15 +1,16 @@
 // Images made by a real linker (i686-w64-mingw32-gcc, see CMakeLists.txt): kit.dll exports by
 // name and by ordinal, carries a relocation table and imports HelperValue from helper.dll.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "skin/occupied_range.h"
 #include "skin/pe_builder.h"
 #include "skin/pe_image_loader.h"
 #include "skin/recording_skin_platform.h"
@@ -171,11 +172,10 @@ TEST_F(LinkedImageTest, AtAnotherBaseOnlyTheHighLowValuesMoveAndAllByTheDifferen
     ASSERT_EQ(kit->image_base, kKitBase);
     at_home = Snapshot(*kit);
   }
-  void* occupied = mmap(reinterpret_cast<void*>(kKitBase), 0x1000, PROT_NONE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-  ASSERT_EQ(occupied, reinterpret_cast<void*>(kKitBase));
+  std::optional<testing::OccupiedRange> occupied(std::in_place, kKitBase);
+  ASSERT_TRUE(occupied->Holds());
   const auto kit = LoadSkinLibrary(kit_, platform_);
-  munmap(occupied, 0x1000);
+  occupied.reset();
   ASSERT_NE(kit, nullptr);
   ASSERT_NE(kit->image_base, kKitBase);
   const std::uint32_t delta = static_cast<std::uint32_t>(kit->image_base) - kKitBase;

@@ -1,15 +1,15 @@
 #include "skin/pe_image_loader.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "skin/linux_skin_platform.h"
+#include "skin/occupied_range.h"
 #include "skin/pe_builder.h"
 #include "skin/recording_skin_platform.h"
+#include "skin/system_skin_platform.h"
 
 namespace pelmora {
 namespace {
@@ -102,18 +102,9 @@ std::uint32_t At(const SkinLibrary& library, std::uint32_t rva) {
 }
 
 // Holds the sample's preferred base so that the loader has to go elsewhere.
-class Occupied {
+class Occupied : public testing::OccupiedRange {
  public:
-  Occupied()
-      : at_(mmap(reinterpret_cast<void*>(kPreferredBase), 0x1000, PROT_NONE,
-                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0)) {}
-  ~Occupied() {
-    if (at_ != MAP_FAILED) munmap(at_, 0x1000);
-  }
-  bool Holds() const { return at_ == reinterpret_cast<void*>(kPreferredBase); }
-
- private:
-  void* at_;
+  Occupied() : OccupiedRange(kPreferredBase) {}
 };
 
 class SkinLoaderTest : public ::testing::Test {
@@ -275,7 +266,7 @@ TEST(SkinLoader, FindsNothingWhenASectionLeftTheHeadersUnreadable) {
     };
     builder.directories[flags::kExportDirectory] = {kExportsAt,
                                                     static_cast<std::uint32_t>(exports.size())};
-    LinuxSkinPlatform platform;
+    SystemSkinPlatform platform;
     const auto library = LoadSkinLibrary(builder.Build(), platform);
     ASSERT_NE(library, nullptr) << characteristics;
     EXPECT_EQ(FindSkinExport(*library, "SkinH_AttachRes"), 0u) << characteristics;
@@ -448,8 +439,8 @@ TEST_F(SkinLoaderTest, EveryTruncatedImageIsRefused) {
   }
 }
 
-TEST(LinuxSkinPlatform, NeitherLinksNorRunsAWindowsImageAndGivesItsMemoryBack) {
-  LinuxSkinPlatform platform;
+TEST(SystemSkinPlatform, NeitherLinksNorRunsAWindowsImageAndGivesItsMemoryBack) {
+  SystemSkinPlatform platform;
   EXPECT_EQ(LoadSkinLibrary(Sample().bytes, platform), nullptr);
 
   PeBuilder no_imports;

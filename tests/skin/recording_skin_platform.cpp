@@ -5,25 +5,25 @@
 namespace pelmora::testing {
 
 std::uintptr_t RecordingSkinPlatform::Reserve(std::uintptr_t address, std::size_t size) {
-  const std::uintptr_t base = LinuxSkinPlatform::Reserve(address, size);
+  const std::uintptr_t base = SystemSkinPlatform::Reserve(address, size);
   if (base != 0) reservations.push_back({base, size});
   return base;
 }
 
 bool RecordingSkinPlatform::Decommit(std::uintptr_t address, std::size_t size) {
   decommits.push_back({address, size});
-  return LinuxSkinPlatform::Decommit(address, size);
+  return SystemSkinPlatform::Decommit(address, size);
 }
 
 bool RecordingSkinPlatform::Protect(std::uintptr_t address, std::size_t size,
                                     PageProtection protection, bool no_cache) {
   protections.push_back({address, size, protection, no_cache});
-  return LinuxSkinPlatform::Protect(address, size, protection, no_cache);
+  return SystemSkinPlatform::Protect(address, size, protection, no_cache);
 }
 
 void RecordingSkinPlatform::Release(std::uintptr_t base, std::size_t size) {
   releases.push_back({base, size});
-  LinuxSkinPlatform::Release(base, size);
+  SystemSkinPlatform::Release(base, size);
 }
 
 SkinModuleHandle RecordingSkinPlatform::LoadLibrary(const std::string& name) {

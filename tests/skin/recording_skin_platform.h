@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "skin/linux_skin_platform.h"
+#include "skin/system_skin_platform.h"
 
 namespace pelmora::testing {
 
 // Real memory, but libraries, functions and the entry point come from tables the test fills in;
 // every call is recorded and nothing mapped is ever executed.
-class RecordingSkinPlatform : public LinuxSkinPlatform {
+class RecordingSkinPlatform : public SystemSkinPlatform {
  public:
   struct Library {
     SkinModuleHandle handle = 0;

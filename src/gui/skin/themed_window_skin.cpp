@@ -1,7 +1,7 @@
 #include "gui/skin/themed_window_skin.h"
 
 #include "gui/skin/skin_colour_sliders.h"
-#include "skin/linux_skin_platform.h"
+#include "skin/system_skin_platform.h"
 
 namespace pelmora {
 
@@ -16,7 +16,7 @@ constexpr int kMenuY = 15;
 }  // namespace
 
 // No kit image ships with the program: every call goes to the built-in theme.
-ThemedWindowSkin::ThemedWindowSkin() : skin_("", std::make_unique<LinuxSkinPlatform>()) {}
+ThemedWindowSkin::ThemedWindowSkin() : skin_("", std::make_unique<SystemSkinPlatform>()) {}
 
 void ThemedWindowSkin::Attach(QWidget& window) {
   skin_.SkinH_AttachRes("", "", 0, 0, 0);
