@@ -8,6 +8,7 @@
 #include <random>
 #include <utility>
 
+#include "base/byte_search.h"
 #include "text/encoding.h"
 #include "text/text_cuts.h"
 
@@ -56,12 +57,12 @@ inline bool StartsCdata(std::string_view data, std::size_t at) {
          data.compare(at, kCdataOpen.size(), kCdataOpen) == 0;
 }
 
-// memmem rather than std::string::find, which compares at every first character of the needle.
+// FindBytes rather than std::string::find, which compares at every first character of the needle.
 std::size_t Find(std::string_view text, std::string_view needle, std::size_t from = 0) {
   if (from > text.size()) return std::string_view::npos;
-  const void* found = memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
-  return found == nullptr ? std::string_view::npos
-                          : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+  const char* found =
+      FindBytes(text.data() + from, text.size() - from, needle.data(), needle.size());
+  return found == nullptr ? std::string_view::npos : static_cast<std::size_t>(found - text.data());
 }
 
 // The first `c` in [from, to), or `to`. An end tag is mostly followed by the next tag at once,
@@ -74,13 +75,12 @@ std::size_t FindByte(std::string_view text, char c, std::size_t from, std::size_
 }
 
 // The last `c` in [from, to), or npos. An end tag mostly ends in it, so the last byte is looked
-// at before memrchr is called.
+// at before the search is called.
 std::size_t FindLastByte(std::string_view text, char c, std::size_t from, std::size_t to) {
   if (from == to) return std::string_view::npos;
   if (text[to - 1] == c) return to - 1;
-  const void* found = memrchr(text.data() + from, c, to - 1 - from);
-  return found == nullptr ? std::string_view::npos
-                          : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+  const char* found = FindLastByteIn(text.data() + from, to - 1 - from, c);
+  return found == nullptr ? std::string_view::npos : static_cast<std::size_t>(found - text.data());
 }
 
 // A decimal number of digits only; anything else (sign, blanks, nothing) is not one. Numbers too
