@@ -1,12 +1,9 @@
 #include "model/ini_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
-#include <system_error>
 
+#include "base/file_reader.h"
 #include "text/encoding.h"
 #include "text/text_cuts.h"
 
@@ -213,39 +210,13 @@ void Apply(Content& content, const IniEntry& entry) {
   }
 }
 
-struct FileBytes {
-  bool ok = false;
-  std::string bytes;
-  int error = 0;
-};
-
-FileBytes ReadWholeFile(const std::filesystem::path& path) {
-  FileBytes file;
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    file.error = errno;
-    return file;
-  }
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) file.error = errno;
-    if (count <= 0) break;
-    file.bytes.append(buffer, static_cast<std::size_t>(count));
-  }
-  ::close(descriptor);
-  file.ok = file.error == 0;
-  return file;
-}
-
 }  // namespace
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {}
 
 std::optional<std::string> IniFile::Read(std::string_view section, std::string_view key) const {
-  const FileBytes file = ReadWholeFile(path_);
-  if (!file.ok) return std::nullopt;
+  const ReadResult file = ReadWholeFile(path_);
+  if (!file) return std::nullopt;
   return Find(SplitContent(file.bytes), section, key);
 }
 
@@ -260,11 +231,9 @@ WriteResult IniFile::Write(std::string_view section, std::string_view key,
 }
 
 WriteResult IniFile::Write(const std::vector<IniEntry>& entries) const {
-  const FileBytes file = ReadWholeFile(path_);
+  const ReadResult file = ReadWholeFile(path_);
   // A file that is there but cannot be read is not replaced by the new keys alone.
-  if (!file.ok && file.error != ENOENT) {
-    return {false, std::generic_category().message(file.error), file.error};
-  }
+  if (!file && file.error_number != ENOENT) return {false, file.reason, file.error_number};
   Content content = SplitContent(file.bytes);
   for (const IniEntry& entry : entries) Apply(content, entry);
   std::string bytes = content.mark;
