@@ -3,6 +3,8 @@
 #include <chrono>
 #include <utility>
 
+#include "base/thread_owned.h"
+
 namespace pelmora {
 
 std::string RecordTimestamp(const ClockPieces& clock) {
@@ -25,14 +27,17 @@ std::string WorkerPrefix(int worker_number) { return "线程：" + std::to_strin
 void ActivityLog::AppendRecord(std::string_view message) {
   // A worker writes many lines a second: each thread makes the stamp's text once a second. The
   // text depends on the local second alone, so one cache serves every clock.
-  thread_local std::chrono::local_seconds stamped_second{std::chrono::seconds::min()};
-  thread_local std::string stamp;
+  struct Stamp {
+    std::chrono::local_seconds second{std::chrono::seconds::min()};
+    std::string text;
+  };
+  Stamp& stamp = ThreadOwned<Stamp>();
   const LocalTime now = clock_.Now();
-  if (const auto second = std::chrono::floor<std::chrono::seconds>(now); second != stamped_second) {
-    stamp = RecordTimestamp(PiecesOf(now));
-    stamped_second = second;
+  if (const auto second = std::chrono::floor<std::chrono::seconds>(now); second != stamp.second) {
+    stamp.text = RecordTimestamp(PiecesOf(now));
+    stamp.second = second;
   }
-  std::string line = stamp;
+  std::string line = stamp.text;
   line.append(message);
   AppendLine(std::move(line));
 }

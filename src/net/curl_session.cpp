@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/thread_owned.h"
 #include "text/text_cuts.h"
 
 namespace pelmora::curl {
@@ -94,10 +95,7 @@ class CookieStore {
 // scratch (and freeing its buffers afterwards) costs more than a request on a kept connection.
 class SpareHandles {
  public:
-  static SpareHandles& Current() {
-    thread_local SpareHandles spares;
-    return spares;
-  }
+  SpareHandles() = default;
   ~SpareHandles() {
     for (CURL* easy : handles_) curl_easy_cleanup(easy);
   }
@@ -128,8 +126,6 @@ class SpareHandles {
   // callback.
   static constexpr std::size_t kKept = 2;
 
-  SpareHandles() = default;
-
   std::vector<CURL*> handles_;
 };
 
@@ -141,10 +137,7 @@ class KeptHandles {
     bool leased = false;
   };
 
-  static KeptHandles& Current() {
-    thread_local KeptHandles kept;
-    return kept;
-  }
+  KeptHandles() = default;
   ~KeptHandles() {
     for (const Slot& slot : slots_) {
       if (slot.easy != nullptr) curl_easy_cleanup(slot.easy);
@@ -156,8 +149,6 @@ class KeptHandles {
   Slot& For(PlainRequest kind) { return slots_[static_cast<std::size_t>(kind)]; }
 
  private:
-  KeptHandles() = default;
-
   std::array<Slot, 2> slots_;  // one for each PlainRequest
 };
 
@@ -171,11 +162,11 @@ void SetBaseOptions(CURL* handle) {
 
 }  // namespace
 
-void EasyCleanup::operator()(CURL* easy) const { SpareHandles::Current().Give(easy); }
+void EasyCleanup::operator()(CURL* easy) const { ThreadOwned<SpareHandles>().Give(easy); }
 
 RequestHandle::RequestHandle(PlainRequest kind, bool plain, void (*set_plain_options)(CURL*)) {
   if (!InitialiseGlobal()) return;
-  KeptHandles::Slot& slot = KeptHandles::Current().For(kind);
+  KeptHandles::Slot& slot = ThreadOwned<KeptHandles>().For(kind);
   const bool lease = plain && !slot.leased;
   if (lease && slot.easy == nullptr) {
     slot.easy = curl_easy_init();
@@ -190,7 +181,7 @@ RequestHandle::RequestHandle(PlainRequest kind, bool plain, void (*set_plain_opt
     leased_ = &slot.leased;
     return;
   }
-  reset_.reset(SpareHandles::Current().Take());
+  reset_.reset(ThreadOwned<SpareHandles>().Take());
   if (reset_) SetBaseOptions(reset_.get());
 }
 
@@ -286,10 +277,14 @@ namespace {
 // while another runs on the same thread (from a wait callback) leases a multi handle of its own.
 class ThreadMulti {
  public:
+  ThreadMulti() : multi_(curl_multi_init()) {
+    if (multi_) curl_multi_setopt(multi_.get(), CURLMOPT_MAXCONNECTS, kKeptConnections);
+  }
+
   class Lease {
    public:
     Lease() {
-      ThreadMulti& owner = Current();
+      ThreadMulti& owner = ThreadOwned<ThreadMulti>();
       if (!owner.leased_ && owner.multi_) {
         owner.leased_ = true;
         owner_ = &owner;
@@ -312,14 +307,6 @@ class ThreadMulti {
 
  private:
   static constexpr long kKeptConnections = 8;
-
-  ThreadMulti() : multi_(curl_multi_init()) {
-    if (multi_) curl_multi_setopt(multi_.get(), CURLMOPT_MAXCONNECTS, kKeptConnections);
-  }
-  static ThreadMulti& Current() {
-    thread_local ThreadMulti multi;
-    return multi;
-  }
 
   MultiHandle multi_;
   bool leased_ = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/file_writer.h"
+#include "base/thread_owned.h"
 #include "base/write_failure_text.h"
 #include "package/messages.h"
 #include "text/md5_text.h"
@@ -52,8 +53,7 @@ RegexHelper& PassExpression(std::size_t pass) {
     }
     std::array<RegexHelper, kDescriptionPasses.size()> helpers;
   };
-  thread_local Compiled compiled;
-  return compiled.helpers[pass];
+  return ThreadOwned<Compiled>().helpers[pass];
 }
 
 // Removed from a title to make the item folder. The first seven are the folder rule of the
