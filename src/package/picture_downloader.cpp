@@ -1,7 +1,5 @@
 #include "package/picture_downloader.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cerrno>
 #include <filesystem>
@@ -11,7 +9,9 @@
 #include <vector>
 
 #include "base/file_writer.h"
+#include "base/make_folder.h"
 #include "base/thread_owned.h"
+#include "base/utf8_path.h"
 #include "base/write_failure_text.h"
 #include "package/messages.h"
 #include "text/md5_text.h"
@@ -102,9 +102,9 @@ WriteResult WriteListedPicture(const std::string& path, const Bytes& data) {
 // The picture folder is there as a rule, so one call makes the item folder; its parents are made
 // only when they are missing.
 WriteResult MakeItemFolder(const std::string& folder) {
-  if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return {true, "", 0};
+  if (MakeFolder(Utf8Path(folder))) return {true, "", 0};
   std::error_code error;
-  std::filesystem::create_directories(folder, error);
+  std::filesystem::create_directories(Utf8Path(folder), error);
   if (!error) return {true, "", 0};
   return {false, error.message(), error.value()};
 }
