@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/interrupt_wait.h"
 #include "base/write_failure_text.h"
 #include "cli/commands.h"
-#include "cli/interrupt_wait.h"
 #include "cli/messages.h"
 #include "cli/status_console.h"
 #include "listio/list_file.h"

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/utf8_path.h"
+
 namespace pelmora::cli {
 
 // What comes before the command name.
@@ -25,6 +27,17 @@ using ChosenCommand = std::function<int(const GlobalOptions&)>;
 void AddCredentialsCommand(CLI::App& cli, ChosenCommand& chosen);
 void AddCollectCommand(CLI::App& cli, ChosenCommand& chosen);
 void AddGenerateCommand(CLI::App& cli, ChosenCommand& chosen);
+
+// An option that names a file or folder, `path` a std::filesystem::path or an optional one. The
+// words are UTF-8 (base/program_arguments.h), which a path made by CLI11 from a plain string
+// would read in the ANSI code page on Windows.
+template <typename Path>
+CLI::Option* AddPathOption(CLI::App& command, std::string name, Path& path,
+                           std::string description) {
+  return command.add_option_function<std::string>(
+      std::move(name), [&path](const std::string& word) { path = Utf8Path(word); },
+      std::move(description));
+}
 
 // The check of an option that names a file: an empty name names none.
 inline CLI::Validator NamesAFile() {

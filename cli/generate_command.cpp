@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "base/file_writer.h"
+#include "base/interrupt_wait.h"
+#include "base/utf8_path.h"
 #include "base/write_failure_text.h"
 #include "cli/commands.h"
 #include "cli/failure_report.h"
-#include "cli/interrupt_wait.h"
 #include "cli/messages.h"
 #include "cli/status_console.h"
 #include "itemdetail/messages.h"
@@ -105,7 +106,7 @@ std::optional<SavePathCheck> CheckedPackagePlace(const std::optional<std::filesy
                                                  int& exit_code) {
   if (!out) return std::nullopt;
   std::error_code error;
-  SavePathCheck place = CheckSavePath(std::filesystem::absolute(*out, error).string());
+  SavePathCheck place = CheckSavePath(PathUtf8(std::filesystem::absolute(*out, error)));
   switch (place.problem) {
     case SavePathProblem::kNone:
       return place;
@@ -286,27 +287,23 @@ void AddGenerateCommand(CLI::App& cli, ChosenCommand& chosen) {
   CLI::App* generate = cli.add_subcommand("generate", cli_text::kGenerateDescription);
   generate->footer(cli_text::kGenerateFooter);
   const auto arguments = std::make_shared<GenerateArguments>();
-  generate
-      ->add_option("--list", arguments->list,
-                   "the item list to copy (title||id||price||address lines)")
+  AddPathOption(*generate, "--list", arguments->list,
+                "the item list to copy (title||id||price||address lines)")
       ->required()
       ->check(NamesAFile())
       ->type_name("FILE");
-  generate
-      ->add_option("--out", arguments->out,
-                   "the package file; its pictures go beside it\n"
-                   "(default: csvSECONDS.csv in the run directory)")
+  AddPathOption(*generate, "--out", arguments->out,
+                "the package file; its pictures go beside it\n"
+                "(default: csvSECONDS.csv in the run directory)")
       ->check(NamesAFile())
       ->type_name("PACKAGE.csv");
-  generate
-      ->add_option("--remaining", arguments->remaining,
-                   "afterwards, save the rows left in the list (the failures)")
+  AddPathOption(*generate, "--remaining", arguments->remaining,
+                "afterwards, save the rows left in the list (the failures)")
       ->check(NamesAFile())
       ->type_name("FILE");
-  generate
-      ->add_option("--failures", arguments->failures,
-                   "afterwards, save the failed items and why, as CSV in\n"
-                   "UTF-8 (title, item number, cause)")
+  AddPathOption(*generate, "--failures", arguments->failures,
+                "afterwards, save the failed items and why, as CSV in\n"
+                "UTF-8 (title, item number, cause)")
       ->check(NamesAFile())
       ->type_name("FILE");
   generate->callback([&chosen, arguments] {

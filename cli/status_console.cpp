@@ -1,10 +1,10 @@
 #include "cli/status_console.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <utility>
+
+#include "base/console_output.h"
 
 namespace pelmora::cli {
 namespace {
@@ -17,7 +17,7 @@ constexpr auto kGatherTime = std::chrono::milliseconds(20);
 
 }  // namespace
 
-StatusConsole::StatusConsole() : terminal_(isatty(STDERR_FILENO) == 1) {
+StatusConsole::StatusConsole() : terminal_(StderrIsTerminal()) {
   if (!terminal_) writer_ = std::jthread([this](std::stop_token stop) { WriteGathered(stop); });
 }
 

@@ -1,12 +1,17 @@
 // pelmora-sandbox: the local marketplace, for trying Pelmora without the real one.
 
-#include <csignal>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/console_output.h"
+#include "base/interrupt_wait.h"
+#include "base/program_arguments.h"
+#include "base/utf8_path.h"
 #include "sandbox/sandbox.h"
 
 namespace {
@@ -120,18 +125,19 @@ void PrintAddresses(const pelmora::Sandbox& sandbox) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  pelmora::PrepareConsoleOutput();
   pelmora::SandboxOptions options;
   std::string run_dir;
-  if (!ParseArguments(argc, argv, options, run_dir)) {
+  std::vector<std::string> words = pelmora::ProgramArguments(argc, argv);
+  std::vector<char*> word_pointers;
+  for (std::string& word : words) word_pointers.push_back(word.data());
+  if (!ParseArguments(static_cast<int>(word_pointers.size()), word_pointers.data(), options,
+                      run_dir)) {
     std::cerr << kUsage;
     return 2;
   }
-  // Wait for the stop signals synchronously; block them before any server thread starts.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  // Taken here, before any server thread starts.
+  const pelmora::InterruptWait interrupts;
 
   pelmora::Sandbox sandbox(options);
   if (!sandbox.Start()) {
@@ -141,15 +147,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!run_dir.empty()) {
-    if (!sandbox.WriteRunDirectory(run_dir)) {
+    if (!sandbox.WriteRunDirectory(pelmora::Utf8Path(run_dir))) {
       std::cerr << "pelmora-sandbox: cannot write " << run_dir << "/options/services.ini\n";
       return 1;
     }
     std::cout << "Wrote " << run_dir << "/options/services.ini\n";
   }
   PrintAddresses(sandbox);
-  int received = 0;
-  sigwait(&signals, &received);
+  // Until Ctrl-C; a SIGTERM ends the program at once.
+  while (!interrupts.WaitForInterrupt(std::chrono::hours(1))) {
+  }
   sandbox.Stop();
   return 0;
 }

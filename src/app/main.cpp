@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/program_arguments.h"
 #include "base/program_folder.h"
+#include "base/utf8_path.h"
 #include "base/version.h"
 #include "gui/main_window.h"
 #include "gui/messages.h"
@@ -33,7 +35,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption run_dir_option(
       QStringLiteral("run-dir"),
       QStringLiteral("The run directory (options/, the default save path); without it the "
-                     "program's folder when it holds options/, else ~/.local/share/pelmora."),
+                     "program's folder when it holds options/, else the user's Pelmora folder "
+                     "(%APPDATA%\\Pelmora on Windows, ~/.local/share/pelmora on Linux)."),
       QStringLiteral("DIR"));
   const QCommandLineOption screenshot_option(
       QStringLiteral("screenshot"),
@@ -50,7 +53,9 @@ int main(int argc, char** argv) {
 
   // --help and --version answer before Qt looks for a display, as any command's do.
   QStringList raw_arguments;
-  for (int i = 0; i < argc; ++i) raw_arguments << QString::fromLocal8Bit(argv[i]);
+  for (const std::string& word : pelmora::ProgramArguments(argc, argv)) {
+    raw_arguments << QString::fromStdString(word);
+  }
   parser.parse(raw_arguments);
   if (parser.isSet(help_option)) {
     // Without an application object Qt cannot name the program itself.
@@ -84,7 +89,9 @@ int main(int argc, char** argv) {
   }
 
   std::optional<std::filesystem::path> given;
-  if (parser.isSet(run_dir_option)) given = parser.value(run_dir_option).toStdString();
+  if (parser.isSet(run_dir_option)) {
+    given = pelmora::Utf8Path(parser.value(run_dir_option).toStdString());
+  }
   const std::optional<std::filesystem::path> run_directory =
       pelmora::ResolveRunDirectory(given, pelmora::ProgramFolder());
   if (!run_directory) {

@@ -1,20 +1,21 @@
 #pragma once
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <stop_token>
 
-namespace pelmora::cli {
+namespace pelmora {
 
-// Ctrl-C for a command whose work runs on other threads. Made on the main thread before any other
-// starts: SIGINT and the wake-up signal are then blocked in every thread, so they reach only the
-// waits below, and Ctrl-C never ends the program before it has saved what it must.
+// Ctrl-C for a console program whose work runs on other threads (pelmora-cli's commands,
+// pelmora-sandbox's servers). Made on the main thread before any other starts; from then on
+// Ctrl-C reaches only the waits below, and never ends the program before it has saved what it
+// must. On Linux SIGINT and the wake-up signal are blocked in every thread and taken with
+// sigtimedwait; on Windows a console control handler takes Ctrl-C and Ctrl-Break.
 class InterruptWait {
  public:
   InterruptWait();
+  ~InterruptWait();
   InterruptWait(const InterruptWait&) = delete;
   InterruptWait& operator=(const InterruptWait&) = delete;
 
@@ -29,9 +30,8 @@ class InterruptWait {
   bool RunUnlessInterrupted(const std::function<void(std::stop_token)>& work) const;
 
  private:
-  pthread_t main_thread_;
-  sigset_t interrupt_;
-  sigset_t awaited_;  // the interrupt and the wake-up
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
-}  // namespace pelmora::cli
+}  // namespace pelmora

@@ -1,0 +1,11 @@
+#include <unistd.h>
+
+#include "base/console_output.h"
+
+namespace pelmora {
+
+void PrepareConsoleOutput() {}
+
+bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+}  // namespace pelmora
