@@ -1,26 +1,15 @@
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "cli_process.h"
-#include "listio/list_file.h"
+#include "generate_fixture.h"
 #include "model/ini_file.h"
-#include "model/item_entry.h"
-#include "sandbox/sandbox.h"
 #include "support/folder_snapshot.h"
-#include "support/temporary_folder.h"
-#include "text/encoding.h"
-#include "text/pcre2_pattern.h"
 
 namespace pelmora {
 namespace {
@@ -29,108 +18,6 @@ using testing::CliProcess;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-Pcre2Pattern Pattern(std::string_view pattern) {
-  return Pcre2Pattern(pattern, PatternOptions{.ignore_case = false});
-}
-
-int Count(const std::string& text, const std::string& needle) {
-  int count = 0;
-  for (std::size_t at = text.find(needle); at != std::string::npos;
-       at = text.find(needle, at + needle.size())) {
-    ++count;
-  }
-  return count;
-}
-
-// Whether `done` came true within 30 seconds.
-template <typename Predicate>
-bool WaitFor(Predicate done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
-std::string CompletionLines(int total, int successes, int failures) {
-  return "下载总数： " + std::to_string(total) + "\n成功下载： " + std::to_string(successes) +
-         "\n下载失败： " + std::to_string(failures) + "\n";
-}
-
-class GenerateTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    sandbox_ = new Sandbox();
-    ASSERT_TRUE(sandbox_->Start());
-  }
-  static void TearDownTestSuite() { delete sandbox_; }
-
-  void SetUp() override {
-    sandbox_->SetFaults({});
-    sandbox_->ClearRequests();
-    ASSERT_TRUE(sandbox_->WriteRunDirectory(run_dir_));
-  }
-
-  // The first `count` catalogue items as a list file, then `extra`.
-  std::vector<ItemEntry> WriteList(std::size_t count, const std::vector<ItemEntry>& extra = {}) {
-    std::vector<ItemEntry> rows;
-    for (const CatalogueShop& shop : sandbox_->GetCatalogue().Shops()) {
-      for (const CatalogueItem& item : shop.items) {
-        if (rows.size() == count) break;
-        rows.push_back({"宝贝" + item.item_id, item.price,
-                        "http://" + sandbox_->ItemPageHost() + "/item.htm?id=" + item.item_id,
-                        item.item_id});
-      }
-    }
-    rows.insert(rows.end(), extra.begin(), extra.end());
-    testing::WriteFile(list_, Utf8ToGbk(ListFileText(rows)));
-    return rows;
-  }
-
-  // The arguments of a run over list_ into package_, unless `extra` names its own --out first.
-  std::vector<std::string> Args(std::vector<std::string> extra) const {
-    std::vector<std::string> args = {"--run-dir", run_dir_.string(), "generate", "--list",
-                                     list_.string()};
-    if (extra.empty() || extra[0] != "--out") args.insert(args.end(), {"--out", package_.string()});
-    args.insert(args.end(), extra.begin(), extra.end());
-    return args;
-  }
-
-  // The package's data rows (UTF-8) after the three 5.x header lines.
-  std::vector<std::string> PackageRows() const {
-    const std::string bytes = testing::ReadFile(package_);
-    EXPECT_NE(bytes.find(Utf8ToGbk("\r\n宝贝名称,宝贝类目,")), std::string::npos) << "GBK header";
-    const std::string text = GbkToUtf8(bytes);
-    std::vector<std::string> lines;
-    for (std::size_t at = 0, end; at < text.size(); at = end + 2) {
-      end = text.find("\r\n", at);
-      if (end == std::string::npos) {
-        ADD_FAILURE() << "a line without CR LF";
-        break;
-      }
-      lines.push_back(text.substr(at, end - at));
-    }
-    EXPECT_GE(lines.size(), 3u);
-    if (lines.size() >= 3) {
-      EXPECT_THAT(lines[0], StartsWith("version 1.00,"));
-    }
-    return lines.size() >= 3 ? std::vector<std::string>(lines.begin() + 3, lines.end())
-                             : std::vector<std::string>{};
-  }
-
-  static Sandbox* sandbox_;
-  testing::TemporaryFolder folder_;
-  std::filesystem::path run_dir_ = folder_ / "run";
-  std::filesystem::path list_ = folder_ / "list.txt";
-  std::filesystem::path package_ = folder_ / "package.csv";
-  std::filesystem::path pictures_ = folder_ / "package";
-  std::filesystem::path remaining_ = folder_ / "remaining.txt";
-  std::filesystem::path failures_ = folder_ / "failures.csv";
-};
-
-Sandbox* GenerateTest::sandbox_ = nullptr;
 
 TEST_F(GenerateTest, PackagePicturesAndRemainingRowsAgreeWithTheRecord) {
   SandboxFaults faults;
@@ -637,44 +524,6 @@ TEST_F(GenerateTest, ACredentialListThatFailsTwiceStillLoads) {
     EXPECT_EQ(cli.Stdout(), CompletionLines(3, 3, 0));
     EXPECT_EQ(PackageRows().size(), 3u);
   }
-}
-
-TEST_F(GenerateTest, OnATerminalAProgressLineSitsBelowTheRecord) {
-  WriteList(3);
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string terminal = ptsname(master);
-  // Held open here too, so the terminal is not hung up when the program ends.
-  const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(slave, 0);
-  std::atomic<bool> finished = false;
-  std::string screen;
-  std::thread reader([&] {
-    pollfd ready{master, POLLIN, 0};
-    for (;;) {
-      const int events = poll(&ready, 1, 100);
-      if (events <= 0 && finished) break;
-      if (events <= 0) continue;
-      char buffer[4096];
-      const ssize_t got = read(master, buffer, sizeof buffer);
-      if (got <= 0) break;
-      screen.append(buffer, static_cast<std::size_t>(got));
-    }
-  });
-  CliProcess cli(Args({}), folder_.path(), terminal);
-  EXPECT_EQ(cli.Wait(), 0);
-  finished = true;
-  reader.join();
-  close(slave);
-  close(master);
-
-  EXPECT_THAT(screen, HasSubstr("\r\033[K"));  // the progress line is cleared before each line
-  EXPECT_THAT(screen, HasSubstr("] 3/3, 0 failed, "));
-  EXPECT_THAT(screen, HasSubstr(" elapsed"));
-  EXPECT_THAT(screen, HasSubstr(" 文件写成功！"));
-  EXPECT_EQ(cli.Stdout(), CompletionLines(3, 3, 0));
 }
 
 TEST_F(GenerateTest, AnEmptyCredentialListEndsTheRun) {

@@ -1,7 +1,5 @@
 #include "gui/start_sequence.h"
 
-#include <sched.h>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -24,6 +22,7 @@
 #include "gui/skin/window_skin.h"
 #include "gui/splash_window.h"
 #include "gui_test_support.h"
+#include "support/processors.h"
 
 namespace pelmora {
 namespace {
@@ -105,18 +104,10 @@ class StartSequenceTest : public QObject {
   void theProcessEndsOnTheFirstProcessor() {
     Begin([](std::stop_token) { return 1; });
     QTRY_COMPARE(finished_->count(), 1);
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    QCOMPARE(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
-    QCOMPARE(CPU_COUNT(&allowed), 1);
+    QCOMPARE(testing::ProcessorsOfThisThread(), 1);
     // Threads started afterwards inherit it.
     int worker_cpus = 0;
-    std::thread([&worker_cpus] {
-      cpu_set_t mine;
-      CPU_ZERO(&mine);
-      sched_getaffinity(0, sizeof(mine), &mine);
-      worker_cpus = CPU_COUNT(&mine);
-    }).join();
+    std::thread([&worker_cpus] { worker_cpus = testing::ProcessorsOfThisThread(); }).join();
     QCOMPARE(worker_cpus, 1);
   }
 

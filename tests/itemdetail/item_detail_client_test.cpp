@@ -1,7 +1,6 @@
 #include "itemdetail/item_detail_client.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <memory>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "base/digest.h"
 #include "model/memory_activity_log.h"
 #include "sandbox/sandbox.h"
+#include "support/md5_reference.h"
 #include "support/temporary_folder.h"
 #include "support/test_clock.h"
 #include "text/text_cuts.h"
@@ -28,19 +28,6 @@ constexpr std::string_view kFields =
     "item_size,features,food_security,wireless_desc ";
 
 const CredentialPair kGatewayPair{"21034519", "0123456789abcdef0123456789abcdef"};
-
-std::string OpenSslMd5UpperHex(std::string_view text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kDigits[digest[i] >> 4];
-    hex += kDigits[digest[i] & 0x0F];
-  }
-  return hex;
-}
 
 std::vector<std::pair<std::string, std::string>> QueryPairs(const std::string& address) {
   std::vector<std::pair<std::string, std::string>> pairs;
@@ -87,7 +74,7 @@ TEST_F(GatewayAddressTest, ItemGetIsSortedSignedAndUnencoded) {
             (std::vector<std::string>{"app_key", "fields", "format", "method", "num_iid",
                                       "sign_method", "timestamp", "v", "sign"}));
   const std::string timestamp = "2015-02-01 09:05:07";
-  const std::string signature = OpenSslMd5UpperHex(
+  const std::string signature = testing::Md5UpperHex(
       kGatewayPair.app_secret + "app_key" + kGatewayPair.app_key + "fields" + std::string(kFields) +
       "formatxml" + "methodtaobao.item.get" + "num_iid520" + "sign_methodmd5" + "timestamp" +
       timestamp + "v2.0" + kGatewayPair.app_secret);

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/utf8_path.h"
+#include "support/environment.h"
+#include "support/platform_rules.h"
 #include "support/temporary_folder.h"
 #include "support/test_clock.h"
 
@@ -30,9 +33,12 @@ TEST(RunPaths, RunDirectoryRule) {
   std::filesystem::create_directories(folder / "portable" / "options");
   EXPECT_EQ(ResolveRunDirectory(std::nullopt, folder / "portable"), folder / "portable");
 
-  setenv("XDG_DATA_HOME", (folder / "xdg").c_str(), 1);
-  EXPECT_EQ(ResolveRunDirectory(std::nullopt, folder / "installed"), folder / "xdg" / "pelmora");
-  unsetenv("XDG_DATA_HOME");
+  // Else the user's data folder, as the environment names it.
+  const testing::PlatformRules& rules = testing::ThisPlatform();
+  testing::SetEnvironment(rules.data_variable, PathUtf8(folder / "用户数据"));
+  EXPECT_EQ(ResolveRunDirectory(std::nullopt, folder / "installed"),
+            folder / "用户数据" / rules.data_folder);
+  testing::UnsetEnvironment(rules.data_variable);
 
   testing::WriteFile(folder / "file", "x");
   EXPECT_EQ(ResolveRunDirectory(folder / "file", "/"), std::nullopt);

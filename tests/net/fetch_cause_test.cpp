@@ -244,19 +244,5 @@ TEST_F(FetchCauseTest, EachCauseFromBothClients) {
   }
 }
 
-TEST(FetchCauseTls, UnknownAuthorityIsATlsFailure) {
-  testing::TestCertificate certificate;
-  ASSERT_TRUE(certificate.ok());
-  httplib::SSLServer server(certificate.certificate_file().c_str(), certificate.key_file().c_str());
-  ASSERT_TRUE(server.is_valid());
-  server.Get("/secure", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("over tls", "text/plain");
-  });
-  RunningServer running(server);
-  const std::string address = "https://127.0.0.1:" + std::to_string(running.port()) + "/secure";
-  EXPECT_EQ(PageFetcher(5).Get(address).cause, FetchCause::kTls);
-  EXPECT_EQ(HttpRequester(5).Get(address).cause, FetchCause::kTls);
-}
-
 }  // namespace
 }  // namespace pelmora

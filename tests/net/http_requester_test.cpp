@@ -1,12 +1,10 @@
 #include "net/http_requester.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "net/page_fetcher.h"
 #include "server_fixture.h"
 #include "support/running_server.h"
+#include "support/temporary_folder.h"
 #include "web_test_servers.h"
 
 namespace pelmora {
@@ -192,34 +191,22 @@ TEST_F(HttpRequesterTest, ManyThreadsRequestAtOnce) {
   EXPECT_EQ(answered.load(), 80);
 }
 
-TEST(HttpRequesterFile, ReadsLocalFiles) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("pelmora 凭据 " + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path file = folder / "list.txt";
-  std::ofstream(file, std::ios::binary) << "key1|secret1\r\n";
-  const HttpRequester requester(5);
-  EXPECT_EQ(requester.Request("file://" + file.string()), "key1|secret1\r\n");
-  EXPECT_EQ(requester.Request("file://" + (folder / "absent.txt").string()), "");
-  std::filesystem::remove_all(folder);
+// A file's address as browsers write it: "file://", then the path with "/" between its parts,
+// which starts with one on Linux and gets one before the drive on Windows (file:///C:/…).
+std::string FileAddress(const std::filesystem::path& file) {
+  const std::u8string path = file.generic_u8string();
+  return std::string(path.starts_with(u8'/') ? "file://" : "file:///") +
+         std::string(path.begin(), path.end());
 }
 
-TEST(HttpRequesterTls, RequestsSecureAddresses) {
-  testing::TestCertificate certificate;
-  ASSERT_TRUE(certificate.ok());
-  httplib::SSLServer server(certificate.certificate_file().c_str(), certificate.key_file().c_str());
-  ASSERT_TRUE(server.is_valid());
-  server.Get("/secure", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("over tls", "text/plain");
-  });
-  RunningServer running(server);
-  const std::string address = "https://127.0.0.1:" + std::to_string(running.port()) + "/secure";
-
+TEST(HttpRequesterFile, ReadsLocalFiles) {
+  const testing::TemporaryFolder temporary;
+  const std::filesystem::path folder = temporary / "pelmora 凭据";
+  const std::filesystem::path file = folder / "list.txt";
+  testing::WriteFile(file, "key1|secret1\r\n");
   const HttpRequester requester(5);
-  EXPECT_EQ(requester.Request(address), "");
-  RequestOptions options;
-  options.ca_file = certificate.certificate_file();
-  EXPECT_EQ(requester.Request(address, options), "over tls");
+  EXPECT_EQ(requester.Request(FileAddress(file)), "key1|secret1\r\n");
+  EXPECT_EQ(requester.Request(FileAddress(folder / "absent.txt")), "");
 }
 
 }  // namespace

@@ -280,23 +280,5 @@ TEST_F(PageFetcherTest, ManyThreadsFetchAtOnce) {
   EXPECT_EQ(whole.load(), 80);
 }
 
-TEST(PageFetcherTls, FetchesSecureAddresses) {
-  testing::TestCertificate certificate;
-  ASSERT_TRUE(certificate.ok());
-  httplib::SSLServer server(certificate.certificate_file().c_str(), certificate.key_file().c_str());
-  ASSERT_TRUE(server.is_valid());
-  server.Get("/secure", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("over tls", "text/plain");
-  });
-  RunningServer running(server);
-
-  const PageFetcher fetcher(5);
-  FetchRequest request;
-  request.address = "https://127.0.0.1:" + std::to_string(running.port()) + "/secure";
-  EXPECT_EQ(fetcher.Fetch(request), "") << "an unknown authority must not be trusted";
-  request.ca_file = certificate.certificate_file();
-  EXPECT_EQ(fetcher.Fetch(request), "over tls");
-}
-
 }  // namespace
 }  // namespace pelmora

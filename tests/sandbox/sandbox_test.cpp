@@ -1,13 +1,9 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "sandbox/sandbox.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <pcre2.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -19,6 +15,7 @@
 #include "sandbox/item_answers.h"
 #include "sandbox/pictures.h"
 #include "sandbox/shop_pages.h"
+#include "support/loopback_socket.h"
 #include "support/test_clock.h"
 #include "text/encoding.h"
 #include "text/md5_text.h"
@@ -549,27 +546,19 @@ TEST_F(SandboxTest, CookieCheckTellsWhetherAClientKeepsCookies) {
 // A busy client may connect well before its request arrives, and keeps its connection for the
 // next one: both must be answered.
 TEST_F(SandboxTest, AnswersALateFirstRequestAndAKeptConnection) {
-  const int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(socket_fd, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port =
-      htons(static_cast<std::uint16_t>(std::stoi(TextAfterLast(sandbox_->MainBase(), ":"))));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(connect(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  const auto ask = [socket_fd] {
-    const std::string request = "GET /news.htm HTTP/1.1\r\nHost: sandbox\r\n\r\n";
-    if (send(socket_fd, request.data(), request.size(), MSG_NOSIGNAL) !=
-        static_cast<ssize_t>(request.size())) {
+  const testing::LoopbackSocket connection =
+      testing::LoopbackSocket::Connect(std::stoi(TextAfterLast(sandbox_->MainBase(), ":")));
+  ASSERT_TRUE(connection.valid());
+  const auto ask = [&connection] {
+    if (!connection.SendAll("GET /news.htm HTTP/1.1\r\nHost: sandbox\r\n\r\n")) {
       return std::string();
     }
     std::string answer;
-    char buffer[4096];
     // The page is small; the whole answer ends with its closing tag.
     while (answer.find("</html>") == std::string::npos) {
-      const ssize_t count = recv(socket_fd, buffer, sizeof buffer, 0);
-      if (count <= 0) break;
-      answer.append(buffer, static_cast<std::size_t>(count));
+      const std::string bytes = connection.Receive();
+      if (bytes.empty()) break;
+      answer += bytes;
     }
     return answer;
   };
@@ -577,7 +566,6 @@ TEST_F(SandboxTest, AnswersALateFirstRequestAndAKeptConnection) {
   EXPECT_TRUE(ask().starts_with("HTTP/1.1 200"));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_TRUE(ask().starts_with("HTTP/1.1 200"));
-  close(socket_fd);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8_path.h"
+
 namespace pelmora::testing {
 
 // A fresh folder below the system's temporary folder, removed with everything in it.
@@ -26,7 +28,8 @@ class TemporaryFolder {
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+  // `name` is UTF-8, as every test's text.
+  std::filesystem::path operator/(std::string_view name) const { return path_ / Utf8Path(name); }
 
  private:
   std::filesystem::path path_;

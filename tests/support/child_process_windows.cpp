@@ -1,0 +1,102 @@
+#include <windows.h>
+
+#include "support/child_process.h"
+
+namespace pelmora::testing {
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  return wide;
+}
+
+// One word of a command line, quoted so that the program's CommandLineToArgvW gives it back as
+// it was: backslashes count only before a quote.
+std::wstring Quoted(const std::wstring& word) {
+  if (!word.empty() && word.find_first_of(L" \t\n\v\"") == std::wstring::npos) return word;
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : word) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  return quoted + L"\"";
+}
+
+// A file the program inherits as its stdout or stderr; the test reads it while it writes.
+HANDLE InheritedFile(const std::filesystem::path& path) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return CreateFileW(path.c_str(), GENERIC_WRITE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+struct ChildProcess::State {
+  PROCESS_INFORMATION process{};
+  bool running = false;
+};
+
+ChildProcess::ChildProcess(const std::vector<std::string>& words,
+                           const std::filesystem::path& stdout_file,
+                           const std::filesystem::path& stderr_file)
+    : state_(std::make_unique<State>()) {
+  std::wstring command_line;
+  for (const std::string& word : words) {
+    if (!command_line.empty()) command_line += L' ';
+    command_line += Quoted(Wide(word));
+  }
+  const HANDLE out = InheritedFile(stdout_file);
+  const HANDLE err = InheritedFile(stderr_file);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  // A process group of its own, so that Interrupt reaches it and not the test.
+  state_->running =
+      out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+      CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP,
+                     nullptr, nullptr, &startup, &state_->process) != 0;
+  if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+  if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
+}
+
+ChildProcess::~ChildProcess() {
+  if (state_->running) {
+    TerminateProcess(state_->process.hProcess, 1);
+    WaitForSingleObject(state_->process.hProcess, INFINITE);
+  }
+  if (state_->process.hProcess != nullptr) CloseHandle(state_->process.hProcess);
+  if (state_->process.hThread != nullptr) CloseHandle(state_->process.hThread);
+}
+
+bool ChildProcess::started() const { return state_->process.hProcess != nullptr; }
+
+int ChildProcess::Wait() {
+  if (!state_->running) return -1;
+  state_->running = false;
+  DWORD code = 0;
+  if (WaitForSingleObject(state_->process.hProcess, INFINITE) != WAIT_OBJECT_0 ||
+      GetExitCodeProcess(state_->process.hProcess, &code) == 0) {
+    return -1;
+  }
+  return static_cast<int>(code);
+}
+
+void ChildProcess::Interrupt() {
+  GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, state_->process.dwProcessId);
+}
+
+}  // namespace pelmora::testing

@@ -1,0 +1,10 @@
+#include "support/platform_rules.h"
+
+namespace pelmora::testing {
+
+const PlatformRules& ThisPlatform() {
+  static constexpr PlatformRules kLinux{'/', "XDG_DATA_HOME", "pelmora"};
+  return kLinux;
+}
+
+}  // namespace pelmora::testing

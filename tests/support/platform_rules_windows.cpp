@@ -1,0 +1,10 @@
+#include "support/platform_rules.h"
+
+namespace pelmora::testing {
+
+const PlatformRules& ThisPlatform() {
+  static constexpr PlatformRules kWindows{'\\', "APPDATA", "Pelmora"};
+  return kWindows;
+}
+
+}  // namespace pelmora::testing
