@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "model/memory_activity_log.h"
+#include "support/pattern_matchers.h"
 #include "support/test_clock.h"
 
 namespace pelmora {
@@ -42,8 +43,7 @@ TEST(MemoryActivityLog, JoinsStampAndMessageAndTellsObservers) {
   log.AppendRecord("  开始下载\r\n");
   ASSERT_EQ(log.Lines().size(), 1u);
   const std::string line = log.Lines()[0];
-  // POSIX extended syntax: gmock's matcher, not <regex> (GCC 12 warns inside it under ASan).
-  EXPECT_THAT(line, ::testing::MatchesRegex("[0-9]{4}年[0-9]{1,2}月[0-9]{1,2}日"
+  EXPECT_THAT(line, testing::MatchesPattern("[0-9]{4}年[0-9]{1,2}月[0-9]{1,2}日"
                                             "([0-9]+时([0-9]+分([0-9]+秒)?)?)?  开始下载\r\n"));
   EXPECT_EQ(seen, log.Lines());
   EXPECT_EQ(log.Text(), line);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/memory_activity_log.h"
+#include "support/pattern_matchers.h"
 
 namespace pelmora {
 namespace {
@@ -455,7 +456,7 @@ TEST(ItemRecordTest, WritesTheFourRecordLines) {
     EXPECT_EQ(line.substr(line.size() - expected[i].size()), expected[i]);
     EXPECT_THAT(
         line.substr(0, line.size() - expected[i].size()),
-        ::testing::MatchesRegex("[0-9]+年[0-9]+月[0-9]+日([0-9]+时([0-9]+分([0-9]+秒)?)?)?"));
+        testing::MatchesPattern("[0-9]+年[0-9]+月[0-9]+日([0-9]+时([0-9]+分([0-9]+秒)?)?)?"));
   }
 }
 

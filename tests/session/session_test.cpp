@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sandbox/sandbox.h"
+#include "support/pattern_matchers.h"
 #include "support/temporary_folder.h"
 #include "support/test_clock.h"
 #include "text/encoding.h"
@@ -22,7 +23,6 @@ namespace {
 using ::testing::Contains;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
-using ::testing::MatchesRegex;
 using ::testing::Not;
 using ::testing::StartsWith;
 
@@ -63,9 +63,11 @@ TEST_F(SessionTest, LoadsBothSettingsFilesAndSetsTheDefaultSavePath) {
   EXPECT_EQ(session.app_state().collection_mode(), CollectionMode::kNone);
 
   const std::string folder = folder_.path().string() + "/";
-  EXPECT_THAT(session.app_state().save_path(), MatchesRegex(folder + "csv[0-9]{10,}\\.csv"));
+  EXPECT_THAT(session.app_state().save_path(),
+              testing::MatchesPattern(folder + "csv[0-9]{10,}\\.csv"));
   EXPECT_EQ(session.app_state().save_target().save_folder, folder);
-  EXPECT_THAT(session.app_state().save_target().save_base_name, MatchesRegex("csv[0-9]{10,}"));
+  EXPECT_THAT(session.app_state().save_target().save_base_name,
+              testing::MatchesPattern("csv[0-9]{10,}"));
 }
 
 TEST_F(SessionTest, WithoutCredentialsThereIsNoJob) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/pattern_matchers.h"
+
 namespace pelmora {
 namespace {
 
@@ -198,7 +200,7 @@ TEST(XmlDocument, QuoteAwareSplitKeepsLessThanInsideQuotes) {
 TEST(XmlDocument, CdataInsideATagStandsForAMarkerNoEndTagSpells) {
   XmlDocument document;
   ASSERT_TRUE(document.Load("<r><a x=\"<![CDATA[1]]>\"/><b><![CDATA[2]]></b></r>"));
-  EXPECT_THAT(document.GetAttribute("r/a", "x"), ::testing::MatchesRegex("@[A-Z]{5},1\\."));
+  EXPECT_THAT(document.GetAttribute("r/a", "x"), testing::MatchesPattern("@[A-Z]{5},1\\."));
   EXPECT_EQ(document.GetText("r/b"), "2");
   EXPECT_FALSE(document.Load("<a<![CDATA[x]]>>1</a<![CDATA[x]]>>"));
   EXPECT_FALSE(document.Load("<a>1</a<![CDATA[]]>>"));
