@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/console_output.h"
 #include "base/program_arguments.h"
 #include "base/program_folder.h"
 #include "base/utf8_path.h"
@@ -57,14 +58,19 @@ int main(int argc, char** argv) {
     raw_arguments << QString::fromStdString(word);
   }
   parser.parse(raw_arguments);
-  if (parser.isSet(help_option)) {
-    // Without an application object Qt cannot name the program itself.
-    std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
-                                                    QStringLiteral("pelmora"))),
-               stdout);
+  if (parser.isSet(help_option) || parser.isSet(version_option)) {
+    // Written here, not by Qt, which would show a message box on Windows.
+    pelmora::UseParentConsole();
+    if (parser.isSet(help_option)) {
+      // Without an application object Qt cannot name the program itself.
+      std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                      QStringLiteral("pelmora"))),
+                 stdout);
+    } else {
+      std::fputs("pelmora " PELMORA_VERSION "\n", stdout);
+    }
     return 0;
   }
-  if (parser.isSet(version_option)) parser.showVersion();
 
   QApplication app(argc, argv);
   // The window lives on in the tray; only the exit confirmation ends the program.

@@ -8,6 +8,11 @@ namespace pelmora {
 // of a status line for as long as the program runs. Nothing on Linux.
 void PrepareConsoleOutput();
 
+// For a window program that writes a few lines (its --help) before it would open a window: on
+// Windows such a program has no console, so its output goes to the console of the program that
+// started it, when there is one and the output is not redirected. Nothing on Linux.
+void UseParentConsole();
+
 // Whether stderr is a terminal (a console on Windows), where a status line can be drawn.
 bool StderrIsTerminal();
 

@@ -6,6 +6,8 @@ namespace pelmora {
 
 void PrepareConsoleOutput() {}
 
+void UseParentConsole() {}
+
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 }  // namespace pelmora

@@ -33,6 +33,15 @@ void PrepareConsoleOutput() {
   }
 }
 
+void UseParentConsole() {
+  // A handle that is there is a redirection, which the text follows as it is.
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out != nullptr && out != INVALID_HANDLE_VALUE) return;
+  if (AttachConsole(ATTACH_PARENT_PROCESS) == 0) return;
+  std::freopen("CONOUT$", "w", stdout);
+  std::freopen("CONOUT$", "w", stderr);
+}
+
 // _isatty holds for every character device, the NUL device among them.
 bool StderrIsTerminal() {
   DWORD mode = 0;
