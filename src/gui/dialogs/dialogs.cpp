@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QQueue>
 #include <QWidget>
@@ -82,8 +83,9 @@ void Dialogs::ChooseFile(QWidget* parent, FileMode mode, const QString& name, co
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
   }
+  // Qt separates with "/" everywhere; the path goes on as the system writes it ("\" on Windows).
   QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                   [chosen](const QString& file) { chosen(file); });
+                   [chosen](const QString& file) { chosen(QDir::toNativeSeparators(file)); });
   dialog->open();
 }
 
