@@ -36,7 +36,8 @@ WriteResult ProbeFolder(const fs::path& folder) {
 }  // namespace
 
 SavePathCheck CheckSavePath(std::string_view save_path) {
-  const ChosenSavePath chosen = ChooseSavePath(save_path);
+  // Windows takes "/" as well as "\"; the rules and the paths shown have its own separator.
+  const ChosenSavePath chosen = ChooseSavePath(PathUtf8(Utf8Path(save_path).make_preferred()));
   if (!chosen.valid) return Refused(SavePathProblem::kBadFileName, listio_text::kBadFileName);
 
   std::error_code error;

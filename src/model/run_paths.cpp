@@ -1,20 +1,11 @@
 #include "model/run_paths.h"
 
-#include <cstdlib>
 #include <system_error>
 
+#include "base/path_rules.h"
+#include "base/utf8_path.h"
+
 namespace pelmora {
-namespace {
-
-std::filesystem::path DataHome() {
-  if (const char* data_home = std::getenv("XDG_DATA_HOME"); data_home && *data_home) {
-    return data_home;
-  }
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home && *home ? home : ".") / ".local" / "share";
-}
-
-}  // namespace
 
 std::optional<std::filesystem::path> ResolveRunDirectory(
     const std::optional<std::filesystem::path>& given,
@@ -26,7 +17,7 @@ std::optional<std::filesystem::path> ResolveRunDirectory(
   } else if (std::filesystem::is_directory(executable_folder / "options", error)) {
     folder = executable_folder;
   } else {
-    folder = DataHome() / "pelmora";
+    folder = UserDataFolder();
   }
   std::filesystem::create_directories(folder, error);
   if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
@@ -36,13 +27,13 @@ std::optional<std::filesystem::path> ResolveRunDirectory(
 }
 
 std::string DefaultSavePath(const std::filesystem::path& run_directory, const Clock& clock) {
-  std::string folder = run_directory.string();
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  std::string folder = PathUtf8(run_directory);
+  if (folder.empty() || folder.back() != PathSeparator()) folder += PathSeparator();
   return folder + "csv" + TimeStampText(clock, TimeUnit::kSeconds) + ".csv";
 }
 
 SaveTarget DeriveSaveTarget(std::string_view save_path) {
-  const std::size_t slash = save_path.rfind('/');
+  const std::size_t slash = save_path.rfind(PathSeparator());
   const std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
   std::string_view name = save_path.substr(name_start);
   name = name.substr(0, name.find('.'));

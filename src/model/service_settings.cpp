@@ -13,6 +13,14 @@ void ReadText(const IniFile& file, const char* key, std::string& value) {
   value = file.Read(kSection, key, value);
 }
 
+// "file://" and the path with "/" between its parts, which starts with one on Linux and gets one
+// before the drive on Windows (file:///C:/…): the form libcurl reads on either system.
+std::string FileAddress(const std::filesystem::path& file) {
+  const std::u8string path = file.generic_u8string();
+  return std::string(path.starts_with(u8'/') ? "file://" : "file:///") +
+         std::string(path.begin(), path.end());
+}
+
 // A time-out that is not a positive whole number keeps its default.
 void ReadSeconds(const IniFile& file, const char* key, int& value) {
   const std::string text = file.Read(kSection, key, "");
@@ -25,8 +33,7 @@ void ReadSeconds(const IniFile& file, const char* key, int& value) {
 
 ServiceSettings ServiceSettings::Load(const std::filesystem::path& run_directory) {
   ServiceSettings settings;
-  settings.provisioning_address =
-      "file://" + (run_directory / "options" / "credentials.txt").string();
+  settings.provisioning_address = FileAddress(run_directory / "options" / "credentials.txt");
 
   const IniFile file(run_directory / "options" / "services.ini");
   ReadText(file, "provisioning_address", settings.provisioning_address);

@@ -22,7 +22,7 @@ struct ServiceSettings {
   int request_timeout_seconds = 15;
 
   // The file's values over the defaults; the credential list defaults to
-  // "file://" + run directory + "/options/credentials.txt".
+  // options/credentials.txt in the run directory, as a file:// address.
   static ServiceSettings Load(const std::filesystem::path& run_directory);
 };
 

@@ -10,6 +10,7 @@
 
 #include "base/file_writer.h"
 #include "base/make_folder.h"
+#include "base/path_rules.h"
 #include "base/thread_owned.h"
 #include "base/utf8_path.h"
 #include "base/write_failure_text.h"
@@ -31,15 +32,15 @@ constexpr std::size_t kRecognisedNameLength = 20;
 struct DescriptionPass {
   std::string ItemRecord::*text;
   const char* pattern;
-  const char* reference_prefix;  // put before the local path in place of the address
+  bool file_reference;  // the local path is written as a file:/// reference, or as it is
   bool reports_failed_retry;
 };
 
 // The quotes in the patterns are the doubled quotes the record builder left in `desc`.
 const std::array<DescriptionPass, 3> kDescriptionPasses = {{
-    {&ItemRecord::desc, R"re(c=""http://(.*?)""(?=[>\s]))re", "file://", false},
-    {&ItemRecord::wireless_desc, R"re(\<img\>http://(.*?)\<\/img\>)re", "", false},
-    {&ItemRecord::desc, R"re(background=""http://(.*?)"")re", "file://", true},
+    {&ItemRecord::desc, R"re(c=""http://(.*?)""(?=[>\s]))re", true, false},
+    {&ItemRecord::wireless_desc, R"re(\<img\>http://(.*?)\<\/img\>)re", false, false},
+    {&ItemRecord::desc, R"re(background=""http://(.*?)"")re", true, true},
 }};
 
 // Compiling a pass's pattern, machine code included, costs more than running it over a
@@ -72,10 +73,10 @@ bool ContinuesACharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0)
 
 std::string PictureFolder(const SaveTarget& target) {
   std::string folder = target.picture_folder();
-  if (!folder.empty() && folder.front() == '/') return folder;
+  if (Utf8Path(folder).is_absolute()) return folder;
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-  return error ? folder : absolute.string();
+  const std::filesystem::path absolute = std::filesystem::absolute(Utf8Path(folder), error);
+  return error ? folder : PathUtf8(absolute);
 }
 
 // Pictures are written straight into their final name: a part file and a rename cost about as
@@ -88,15 +89,15 @@ std::string PictureFolder(const SaveTarget& target) {
 // through a part file and a rename, so nobody sees half a picture. It is not flushed to the disk:
 // a picture that did not survive a crash is fetched again by the next job.
 WriteResult WriteDescriptionPicture(const std::string& path, const Bytes& data) {
-  const WriteResult written = WriteNewFile(path, data);
+  const WriteResult written = WriteNewFile(Utf8Path(path), data);
   if (written.ok || written.error_number != EEXIST) return written;
-  return WriteFileAtomically(path, data, {.sync = false, .keep_permissions = false});
+  return WriteFileAtomically(Utf8Path(path), data, {.sync = false, .keep_permissions = false});
 }
 
 // A main or property picture's name is handed out once per job and holds the time it was made,
 // so it is never in use.
 WriteResult WriteListedPicture(const std::string& path, const Bytes& data) {
-  return WriteNewFile(path, data);
+  return WriteNewFile(Utf8Path(path), data);
 }
 
 // The picture folder is there as a rule, so one call makes the item folder; its parents are made
@@ -162,11 +163,12 @@ bool StoreDescriptionPicture(ItemDownload& item, const std::string& address_part
   const DescriptionPicture picture =
       FetchDescriptionPicture(address_part, item.requester, item.fetcher, item.stop);
   if (IsFailedPicture(picture.data)) return false;
-  const std::string local_path = item_folder + "/" + picture.name;
+  const std::string local_path = item_folder + PathSeparator() + picture.name;
   if (const WriteResult written = WriteDescriptionPicture(local_path, picture.data); !written) {
     return item.NotStored(local_path, written);
   }
-  text = ReplaceAllIgnoreCase(text, "http://" + address_part, pass.reference_prefix + local_path);
+  text = ReplaceAllIgnoreCase(text, "http://" + address_part,
+                              pass.file_reference ? LocalReference(local_path) : local_path);
   return true;
 }
 
@@ -178,7 +180,7 @@ bool RunDescriptionPass(ItemDownload& item, const DescriptionPass& pass, Picture
                         std::string& text) {
   const int count = regex.Execute(text);
   if (count > 0 && !item_folder) {
-    item_folder = picture_folder + "/" + ItemFolderName(title);
+    item_folder = picture_folder + PathSeparator() + ItemFolderName(title);
     if (const WriteResult made = MakeItemFolder(*item_folder); !made) {
       return item.NotStored(*item_folder, made);
     }
@@ -237,7 +239,7 @@ bool DownloadListedPictures(ItemDownload& item, const XmlDocument& document, std
       data = PictureBytes(item.requester.Get(address, item.stop));
     }
     std::string path = picture_folder;
-    path.append("/").append(name).append(".tbi");
+    path.append(1, PathSeparator()).append(name).append(".tbi");
     if (IsFailedPicture(data)) {
       item.log.AppendRecord(package_text::ListFailed(i, count, kind));
       continue;
@@ -301,6 +303,8 @@ std::string ItemFolderName(std::string_view title) {
     }
     folder += c;
   }
+  // A device name is no folder on Windows; a mark after it makes it one.
+  if (IsReservedFileName(folder)) folder += '_';
   if (folder.size() <= kLongestFileName) return folder;
   const std::string digest = Md5Text(folder).substr(0, kFolderDigestLength);
   std::size_t cut = kLongestFileName - kFolderDigestLength - 1;
@@ -325,7 +329,7 @@ std::optional<UnstoredPicture> PictureDownloader::DownloadPictures(const ItemPro
     // Named by no package row, as the item fails.
     for (const std::string& path : item.listed_files) {
       std::error_code ignored;
-      std::filesystem::remove(path, ignored);
+      std::filesystem::remove(Utf8Path(path), ignored);
     }
   }
   return std::move(item.unstored);

@@ -34,8 +34,9 @@ struct UnstoredPicture {
 };
 
 // The item folder for a title: the title without the characters that would break a folder name
-// or the reference to it, shortened on a character boundary to what a file name may hold, with a
-// digest of the whole name after it so that titles cut alike keep folders of their own.
+// or the reference to it, with "_" after a name the system keeps for a device (CON on Windows),
+// shortened on a character boundary to what a file name may hold, with a digest of the whole
+// name after it so that titles cut alike keep folders of their own.
 std::string ItemFolderName(std::string_view title);
 
 // Downloads one item's description, main and property pictures into the package's picture
