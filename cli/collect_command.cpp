@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/interrupt_wait.h"
+#include "base/utf8_path.h"
 #include "base/write_failure_text.h"
 #include "cli/commands.h"
 #include "cli/messages.h"
@@ -107,12 +108,12 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& options) 
       return kExitFileError;
     }
     if (!imported) {
-      std::cerr << "pelmora-cli: cannot read the list file " << arguments.list.string() << "\n";
+      std::cerr << "pelmora-cli: cannot read the list file " << PathUtf8(arguments.list) << "\n";
       return kExitFileError;
     }
   }
   if (!CanWrite(arguments.list)) {
-    std::cerr << "pelmora-cli: cannot write the list file " << arguments.list.string() << "\n";
+    std::cerr << "pelmora-cli: cannot write the list file " << PathUtf8(arguments.list) << "\n";
     return kExitFileError;
   }
   const int rows_before = store.RowCount();
@@ -141,12 +142,12 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& options) 
   const WriteResult saved = ExportList(
       store, arguments.list, imported ? imported->unreadable_lines : std::vector<UnreadableLine>{});
   if (!saved) {
-    std::cerr << "pelmora-cli: cannot write the list file " << arguments.list.string() << ": "
+    std::cerr << "pelmora-cli: cannot write the list file " << PathUtf8(arguments.list) << ": "
               << WriteFailureText(saved) << "\n";
     return kExitFileError;
   }
   std::cout << "collect: " << store.RowCount() - rows_before << " items added, " << store.RowCount()
-            << " in " << arguments.list.string() << "\n";
+            << " in " << PathUtf8(arguments.list) << "\n";
   return 0;
 }
 
@@ -166,10 +167,9 @@ void AddCollectCommand(CLI::App& cli, ChosenCommand& chosen) {
       ->check(CLI::IsMember(kModes).description(""))
       ->type_name("item|list|shop")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  collect
-      ->add_option("--list", arguments->list,
-                   "the list file (title||id||price||address lines), read\n"
-                   "first when it exists and saved with the items added")
+  AddPathOption(*collect, "--list", arguments->list,
+                "the list file (title||id||price||address lines), read\n"
+                "first when it exists and saved with the items added")
       ->required()
       ->check(NamesAFile())
       ->type_name("FILE")

@@ -105,8 +105,9 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 std::optional<SavePathCheck> CheckedPackagePlace(const std::optional<std::filesystem::path>& out,
                                                  int& exit_code) {
   if (!out) return std::nullopt;
-  std::error_code error;
-  SavePathCheck place = CheckSavePath(PathUtf8(std::filesystem::absolute(*out, error)));
+  // As typed: CheckSavePath applies the name's rules first and then reads a relative path from
+  // the working folder. Made absolute first, on Windows "C:\tmp\." would lose its last dot.
+  SavePathCheck place = CheckSavePath(PathUtf8(*out));
   switch (place.problem) {
     case SavePathProblem::kNone:
       return place;

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/utf8_path.h"
 #include "base/write_failure_text.h"
 #include "listio/save_path_check.h"
 #include "package/item_record.h"
@@ -67,12 +68,12 @@ bool GenerationJob::StartJob() {
   // Every item's main pictures go into the picture folder, so a job without one would write a
   // package naming pictures that are not there.
   const SaveTarget target = place.target;
-  const std::filesystem::path picture_folder = target.picture_folder();
+  const std::filesystem::path picture_folder = Utf8Path(target.picture_folder());
   std::error_code error;
   const bool picture_folder_created = std::filesystem::create_directory(picture_folder, error);
   if (!std::filesystem::is_directory(picture_folder, error)) {
     if (callbacks_.on_message) {
-      callbacks_.on_message(package_text::PictureFolderRefusal(picture_folder.string()));
+      callbacks_.on_message(package_text::PictureFolderRefusal(PathUtf8(picture_folder)));
     }
     return false;
   }

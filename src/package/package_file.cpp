@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/file_writer.h"
+#include "base/utf8_path.h"
 #include "package/messages.h"
 #include "text/encoding.h"
 #include "text/text_cuts.h"
@@ -227,7 +228,8 @@ WriteResult WritePackage(const std::string& rows, PackageFormat format,
   // A package is fsynced and renamed into place, so a failed write leaves the previous file as
   // it was rather than half a package; a link at the save path stays a link.
   return WriteFileAtomically(
-      save_path, Utf8ToGbk(PackageHeader(format) + ReplaceAll(rows, kQuotePlaceholder, kQuote)));
+      Utf8Path(save_path),
+      Utf8ToGbk(PackageHeader(format) + ReplaceAll(rows, kQuotePlaceholder, kQuote)));
 }
 
 }  // namespace pelmora

@@ -6,6 +6,8 @@
 #include <map>
 #include <string_view>
 
+#include "base/path_rules.h"
+#include "base/utf8_path.h"
 #include "sandbox/pictures.h"
 #include "support/csv_reader.h"
 #include "text/encoding.h"
@@ -58,11 +60,13 @@ std::vector<fs::path> NamedPictures(const Record& row, std::size_t picture_field
   for (const RegexMatch& match : digest.FindAll(row[picture_field])) {
     pictures.push_back(picture_folder / (match[1] + ".tbi"));
   }
-  // Group 1 is never empty when it takes part, so an empty one means the <img> form matched.
-  static Pcre2Pattern address = Pattern("file:///([^\"]+)\"|<img>(/[^<]+)</img>");
+  // Group 1 is never empty when it takes part, so an empty one means the <img> form matched,
+  // which holds the local path as it is.
+  static Pcre2Pattern address = Pattern("(file://[^\"]+)\"|<img>((?!http://)[^<]+)</img>");
+  static const std::size_t reference_prefix = LocalReference("").size();
   for (const std::string& text : row) {
     for (const RegexMatch& match : address.FindAll(text)) {
-      pictures.emplace_back("/" + (match[1].empty() ? match[2].substr(1) : match[1]));
+      pictures.push_back(Utf8Path(match[1].empty() ? match[2] : match[1].substr(reference_prefix)));
     }
   }
   return pictures;
@@ -71,7 +75,7 @@ std::vector<fs::path> NamedPictures(const Record& row, std::size_t picture_field
 void CheckPackage(CheckReport& report, const fs::path& package, long succeeded,
                   std::set<std::string>& package_ids) {
   const std::optional<std::string> bytes = ReadWhole(package);
-  report.Check(bytes.has_value(), "the package exists", package.string());
+  report.Check(bytes.has_value(), "the package exists", PathUtf8(package));
   if (!bytes) return;
   std::string first_fault;
   const std::vector<Record> records =
@@ -106,7 +110,7 @@ void CheckPackage(CheckReport& report, const fs::path& package, long succeeded,
     if (!package_ids.insert(row[id_field]).second) ++repeated;
     for (const fs::path& picture : NamedPictures(row, picture_field, picture_folder)) {
       ++pictures;
-      if (!IsPicture(picture)) not_pictures.push_back(picture.string());
+      if (!IsPicture(picture)) not_pictures.push_back(PathUtf8(picture));
     }
   }
   report.Check(bad_width == 0, "every row has 46 or 48 fields",

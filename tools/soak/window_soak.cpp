@@ -47,6 +47,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "gui/dialogs/completion_window.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/main_window.h"
@@ -222,7 +223,7 @@ struct Harness {
   }
   // "导入列表" with the file dialog and the notice after it answered in advance.
   void Import(const fs::path& list) const {
-    pelmora::Dialogs::SetNextFileName(QString::fromStdString(list.string()));
+    pelmora::Dialogs::SetNextFileName(QString::fromStdString(pelmora::PathUtf8(list)));
     pelmora::Dialogs::SetNextAnswer(QMessageBox::Ok);
     Click("添加到列表1");
     page()->list_model()->Flush();
@@ -370,7 +371,7 @@ FaultRunResult FaultRun(const Options& options, unsigned seed, Watchdog& watchdo
     harness.Click("按钮6");
   }
   const fs::path list_path = folder / "list.txt";
-  pelmora::Dialogs::SetNextFileName(QString::fromStdString(list_path.string()));
+  pelmora::Dialogs::SetNextFileName(QString::fromStdString(pelmora::PathUtf8(list_path)));
   pelmora::Dialogs::SetNextAnswer(QMessageBox::Ok);
   harness.Click("按钮8");
   {
@@ -390,7 +391,7 @@ FaultRunResult FaultRun(const Options& options, unsigned seed, Watchdog& watchdo
 
   const fs::path package = folder / "out" / "package.csv";
   fs::create_directories(package.parent_path());
-  pelmora::Dialogs::SetNextFileName(QString::fromStdString(package.string()));
+  pelmora::Dialogs::SetNextFileName(QString::fromStdString(pelmora::PathUtf8(package)));
   harness.Click("添加到列表2");  // "更改"
   const QList<pelmora::Dialogs::Shown> asked = pelmora::Dialogs::TakeShown();
   report.Check(asked.size() == 2, "the export and the import told their notices",
@@ -475,7 +476,7 @@ class StopStress {
     WriteList(list_path, rows);
     harness_->Import(list_path);
     const fs::path package = folder_ / "pool" / "package.csv";
-    harness_->window->SetSavePath(QString::fromStdString(package.string()));
+    harness_->window->SetSavePath(QString::fromStdString(pelmora::PathUtf8(package)));
     report.Check(harness_->ListRows().size() == rows.size(), "the list was imported",
                  std::to_string(harness_->ListRows().size()) + " rows");
     watchdog_.Arm("the stop runs' first job", kJobBoundS);
@@ -525,7 +526,7 @@ class StopStress {
     pelmora::Dialogs::Reset();
     harness_->CloseCompletion();
     harness_->Import(work / "list.txt");
-    harness_->window->SetSavePath(QString::fromStdString(package.string()));
+    harness_->window->SetSavePath(QString::fromStdString(pelmora::PathUtf8(package)));
     pelmora::Dialogs::TakeShown();
     tap_->Clear();
     sandbox_.ClearRequests();

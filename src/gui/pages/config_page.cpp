@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "base/utf8_path.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/messages.h"
 #include "gui/named_control.h"
@@ -119,7 +120,7 @@ void ConfigPage::Save() {
     case SaveOutcome::kWriteFailed:
       Dialogs::Inform(this, title,
                       QString::fromUtf8(kSaveFailed)
-                          .arg(QString::fromStdString(options_file_.path().string())));
+                          .arg(QString::fromStdString(PathUtf8(options_file_.path()))));
       break;
   }
 }

@@ -244,14 +244,14 @@ void ItemListControls::OpenSpreadsheet() {
 void ItemListControls::ShowSpreadsheet(const std::filesystem::path& path,
                                        const SpreadsheetResult& result) {
   if (result.written) {
-    const QString file = QString::fromStdString(path.string());
+    const QString file = QString::fromStdString(PathUtf8(path));
     Dialogs::OpenExternally(page_, QUrl::fromLocalFile(file),
                             QString::fromUtf8(window_messages::kNoProgramForSpreadsheet).arg(file));
   } else {
     Dialogs::Inform(
         page_, QString::fromUtf8(window_messages::kNoticeTitle),
         QString::fromUtf8(window_messages::kSpreadsheetFailed)
-            .arg(QString::fromStdString(path.string()), QString::fromStdString(result.error)));
+            .arg(QString::fromStdString(PathUtf8(path)), QString::fromStdString(result.error)));
   }
 }
 
