@@ -36,9 +36,10 @@ class FileHandle {
   HANDLE handle_;
 };
 
+// Others may read the file while it is written, and rename another over it, as on Linux.
 HANDLE CreateNew(const std::filesystem::path& path) {
-  return CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                     nullptr);
+  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -88,6 +89,11 @@ WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_v
                                 const WriteOptions& options) {
   if (path.empty()) return Failure(ERROR_PATH_NOT_FOUND);
   const std::filesystem::path target = options.follow_link ? FileToReplace(path) : path;
+  // MoveFileExW onto a folder says only "access denied"; Linux's rename says what it is.
+  if (const DWORD attributes = GetFileAttributesW(target.c_str());
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return Failure(ERROR_DIRECTORY);
+  }
   std::filesystem::path temporary;
   FileHandle file(CreateTemporaryBeside(target, temporary));
   if (!file.valid()) return Failure(GetLastError());
