@@ -24,7 +24,7 @@ Pending& ThePending() {
 }
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
-  // Ctrl-Break is the Ctrl-C one program can send to another's process group alone.
+  // Ctrl-Break stops a console program as Ctrl-C does.
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   Pending& pending = ThePending();
   {

@@ -1,12 +1,8 @@
 #include "acquire/item_collector.h"
 
-#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +20,7 @@
 #include "sandbox/hostile_pages.h"
 #include "sandbox/sandbox.h"
 #include "sandbox/shop_pages.h"
+#include "support/loopback_socket.h"
 #include "support/running_server.h"
 #include "text/encoding.h"
 
@@ -81,30 +78,6 @@ struct Collecting {
   MemoryItemStore store;
   MemoryActivityLog log;
   std::unique_ptr<ItemCollector> collector;
-};
-
-// A loopback port bound but not listening, for as long as it lives: every connection is refused.
-class RefusingPort {
- public:
-  RefusingPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-      port_ = ntohs(address.sin_port);
-    }
-  }
-  ~RefusingPort() { ::close(socket_); }
-  RefusingPort(const RefusingPort&) = delete;
-  RefusingPort& operator=(const RefusingPort&) = delete;
-
-  int port() const { return port_; }
-
- private:
-  int socket_;
-  int port_ = 0;
 };
 
 bool ById(const ItemEntry& a, const ItemEntry& b) {
@@ -472,7 +445,7 @@ TEST(ItemCollectorItemNumberTest, AnItemPageWhoseNumberIsNotDigitsNamesNoItem) {
 }
 
 TEST_F(ItemCollectorTest, AnItemPageThatCannotBeReadSaysSoAsTheShopModeDoes) {
-  const RefusingPort refusing;
+  const testing::LoopbackSocket refusing = testing::LoopbackSocket::Refusing();
   ASSERT_NE(refusing.port(), 0);
   Collecting collecting(Settings());
   collecting.Run(CollectionMode::kSingleItem,

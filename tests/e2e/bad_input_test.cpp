@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "cli_process.h"
 #include "listio/list_file.h"
 #include "model/item_entry.h"
@@ -124,11 +125,11 @@ TEST_P(BadInputTest, GetsAClearAnswerAndChangesNothingItShouldNot) {
   // Everything there was before the run, to compare after it.
   const auto before = testing::FolderSnapshot(folder_.path());
   const auto entry_of = [this](const std::filesystem::path& path) {
-    return path.lexically_relative(folder_.path()).string();
+    return PathUtf8(path.lexically_relative(folder_.path()));
   };
 
-  CliProcess cli({"--run-dir", paths.run_dir.string(), "generate", "--list", paths.list.string(),
-                  "--out", paths.package.string(), "--remaining", paths.remaining.string()},
+  CliProcess cli({"--run-dir", PathUtf8(paths.run_dir), "generate", "--list", PathUtf8(paths.list),
+                  "--out", PathUtf8(paths.package), "--remaining", PathUtf8(paths.remaining)},
                  folder_.path());
   EXPECT_EQ(cli.Wait(), GetParam().exit_code) << cli.Stderr();
   EXPECT_THAT(cli.Stderr(), HasSubstr(GetParam().stderr_part));

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "cli_process.h"
 #include "listio/list_file.h"
 #include "sandbox/catalogue.h"
@@ -40,7 +41,7 @@ class CollectCommandTest : public ::testing::Test {
 
   // Runs the built pelmora-cli with the sandbox's run directory.
   CliResult Cli(const std::vector<std::string>& words) {
-    std::vector<std::string> args = {"--run-dir", run_dir_.path().string()};
+    std::vector<std::string> args = {"--run-dir", PathUtf8(run_dir_.path())};
     args.insert(args.end(), words.begin(), words.end());
     CliProcess cli(args, run_dir_.path());
     const int exit_code = cli.Wait();
@@ -56,7 +57,7 @@ class CollectCommandTest : public ::testing::Test {
 
 TEST_F(CollectCommandTest, CallsAccumulateInTheListFile) {
   const CatalogueShop& shop = sandbox_.GetCatalogue().Shops()[2];
-  const CliResult first = Cli({"collect", "--mode", "shop", "--list", list_.string(),
+  const CliResult first = Cli({"collect", "--mode", "shop", "--list", PathUtf8(list_),
                                "http://" + sandbox_.ShopHost(2) + "/"});
   ASSERT_EQ(first.exit_code, 0) << first.err;
   EXPECT_THAT(first.err,
@@ -69,7 +70,7 @@ TEST_F(CollectCommandTest, CallsAccumulateInTheListFile) {
   const CatalogueItem& one = sandbox_.GetCatalogue().Shops()[0].items[0];
   const CatalogueItem& two = sandbox_.GetCatalogue().Shops()[3].items[1];
   const std::string item_base = "http://" + sandbox_.ItemPageHost() + "/item.htm?id=";
-  const CliResult second = Cli({"collect", "--list", list_.string(), "--mode", "item",
+  const CliResult second = Cli({"collect", "--list", PathUtf8(list_), "--mode", "item",
                                 item_base + one.item_id, item_base + two.item_id});
   ASSERT_EQ(second.exit_code, 0) << second.err;
   EXPECT_THAT(second.out, HasSubstr("2 items added"));
@@ -88,7 +89,7 @@ TEST_F(CollectCommandTest, AShopWhosePagesFailOnceIsReadWhole) {
   faults.first_failure_routes = {"shop"};
   sandbox_.SetFaults(faults);
   const CatalogueShop& shop = sandbox_.GetCatalogue().Shops()[1];
-  const CliResult result = Cli({"collect", "--mode", "shop", "--list", list_.string(),
+  const CliResult result = Cli({"collect", "--mode", "shop", "--list", PathUtf8(list_),
                                 "http://" + sandbox_.ShopHost(1) + "/"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_THAT(result.err, HasSubstr("  宝贝下载完成 【共提取了：  " +
@@ -101,12 +102,12 @@ TEST_F(CollectCommandTest, CollectingAShopTwiceListsEachItemOnce) {
   const CatalogueShop& shop = sandbox_.GetCatalogue().Shops()[2];
   const std::string address = "http://" + sandbox_.ShopHost(2) + "/";
   const std::string count = std::to_string(shop.items.size());
-  const CliResult first = Cli({"collect", "--mode", "shop", "--list", list_.string(), address});
+  const CliResult first = Cli({"collect", "--mode", "shop", "--list", PathUtf8(list_), address});
   ASSERT_EQ(first.exit_code, 0) << first.err;
   EXPECT_THAT(first.out, HasSubstr(count + " items added, " + count + " in "));
   const std::vector<ItemEntry> after_first = ListRows();
 
-  const CliResult second = Cli({"collect", "--mode", "shop", "--list", list_.string(), address});
+  const CliResult second = Cli({"collect", "--mode", "shop", "--list", PathUtf8(list_), address});
   ASSERT_EQ(second.exit_code, 0) << second.err;
   EXPECT_THAT(second.out, HasSubstr("0 items added, " + count + " in "));
   EXPECT_THAT(second.err, HasSubstr("  宝贝下载完成 【共提取了：  " + count + "  个宝贝】\r\n"));
@@ -124,7 +125,7 @@ TEST_F(CollectCommandTest, AListFileWithLinesThatAreNotRowsIsCollectedIntoAndKee
                                 note + "\r\n" +
                                 Utf8ToGbk("宝贝||2||2.00||http://x/item.htm?id=2\r\n") +
                                 "a||b||c\r\n" + long_line + "\r\n");
-  const CliResult result = Cli({"collect", "--mode", "shop", "--list", list_.string(),
+  const CliResult result = Cli({"collect", "--mode", "shop", "--list", PathUtf8(list_),
                                 "http://" + sandbox_.ShopHost(2) + "/"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_THAT(result.err,
@@ -137,7 +138,7 @@ TEST_F(CollectCommandTest, AListFileWithLinesThatAreNotRowsIsCollectedIntoAndKee
   EXPECT_EQ(ListRows().size(), items + 2);
 
   // Collected again, the lines are still there, once.
-  const CliResult again = Cli({"collect", "--mode", "shop", "--list", list_.string(),
+  const CliResult again = Cli({"collect", "--mode", "shop", "--list", PathUtf8(list_),
                                "http://" + sandbox_.ShopHost(2) + "/"});
   ASSERT_EQ(again.exit_code, 0) << again.err;
   EXPECT_EQ(ReadFile(list_), saved);
@@ -150,7 +151,7 @@ TEST_F(CollectCommandTest, HostileTitlesLeaveTheListWhole) {
   faults.hostile_titles = true;
   sandbox_.SetFaults(faults);
   const std::size_t items = sandbox_.GetCatalogue().Shops()[2].items.size();
-  const CliResult collected = Cli({"collect", "--mode", "shop", "--list", list_.string(),
+  const CliResult collected = Cli({"collect", "--mode", "shop", "--list", PathUtf8(list_),
                                    "http://" + sandbox_.ShopHost(2) + "/"});
   ASSERT_EQ(collected.exit_code, 0) << collected.err;
   EXPECT_THAT(collected.out, HasSubstr(std::to_string(items) + " items added"));
@@ -161,12 +162,12 @@ TEST_F(CollectCommandTest, HostileTitlesLeaveTheListWhole) {
     EXPECT_TRUE(row.title.ends_with(" 甲｜｜乙  丙 丁 戊 ｜｜  <己>")) << row.title;
   }
   // A second collect takes the list as it is, and so does a job.
-  const CliResult again = Cli({"collect", "--mode", "shop", "--list", list_.string(),
+  const CliResult again = Cli({"collect", "--mode", "shop", "--list", PathUtf8(list_),
                                "http://" + sandbox_.ShopHost(2) + "/"});
   ASSERT_EQ(again.exit_code, 0) << again.err;
   EXPECT_THAT(again.out, HasSubstr("0 items added, " + std::to_string(items) + " in "));
   const CliResult generated =
-      Cli({"generate", "--list", list_.string(), "--out", (run_dir_ / "package.csv").string()});
+      Cli({"generate", "--list", PathUtf8(list_), "--out", PathUtf8(run_dir_ / "package.csv")});
   EXPECT_THAT(generated.out, HasSubstr("下载总数： " + std::to_string(items) + "\n"));
 }
 
@@ -175,7 +176,7 @@ TEST_F(CollectCommandTest, AShopClaimingEndlessPagesEnds) {
   SandboxFaults faults;
   faults.claimed_pages = 2147483647;
   sandbox_.SetFaults(faults);
-  const CliResult result = Cli({"collect", "--mode", "shop", "--list", list_.string(),
+  const CliResult result = Cli({"collect", "--mode", "shop", "--list", PathUtf8(list_),
                                 "http://" + sandbox_.ShopHost(2) + "/"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_THAT(result.err, HasSubstr("  连续 5 页没有新的宝贝，后面的页码不再读取！\r\n"));
@@ -187,8 +188,8 @@ TEST_F(CollectCommandTest, CtrlCSavesTheItemsFoundSoFar) {
   SandboxFaults slow;
   slow.latency_ms = 50;
   sandbox_.SetFaults(slow);
-  CliProcess cli({"--run-dir", run_dir_.path().string(), "collect", "--mode", "shop", "--list",
-                  list_.string(), "http://" + sandbox_.ShopHost(4) + "/"},
+  CliProcess cli({"--run-dir", PathUtf8(run_dir_.path()), "collect", "--mode", "shop", "--list",
+                  PathUtf8(list_), "http://" + sandbox_.ShopHost(4) + "/"},
                  run_dir_.path());
   // Interrupted once some pages are in.
   for (int i = 0; i < 3000 && cli.Stderr().find("读取成功") == std::string::npos; ++i) {
@@ -244,7 +245,7 @@ TEST_F(CollectCommandTest, CtrlCWhileTheListFileIsReadEndsTheRunAndChangesNothin
 }
 
 TEST_F(CollectCommandTest, NothingFoundStillSucceeds) {
-  const CliResult result = Cli({"collect", "--mode", "list", "--list", list_.string(),
+  const CliResult result = Cli({"collect", "--mode", "list", "--list", PathUtf8(list_),
                                 "http://" + sandbox_.ShopHost(0) + "/search.htm?scid=1"});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_THAT(result.err, HasSubstr("  分类地址输入不正确，未识别到宝贝！\r\n"));
@@ -253,7 +254,7 @@ TEST_F(CollectCommandTest, NothingFoundStillSucceeds) {
 }
 
 TEST_F(CollectCommandTest, BadArgumentsExitWithTwo) {
-  const std::string list = list_.string();
+  const std::string list = PathUtf8(list_);
   const std::vector<std::vector<std::string>> cases = {
       {"collect"},
       {"collect", "--mode", "shop", "--list", list},
@@ -275,11 +276,11 @@ TEST_F(CollectCommandTest, BadArgumentsExitWithTwo) {
 TEST_F(CollectCommandTest, UnreadableOrUnwritableListExitsWithOne) {
   const std::string shop = "http://" + sandbox_.ShopHost(2) + "/";
   const CliResult unreadable =
-      Cli({"collect", "--mode", "shop", "--list", run_dir_.path().string(), shop});
+      Cli({"collect", "--mode", "shop", "--list", PathUtf8(run_dir_.path()), shop});
   EXPECT_EQ(unreadable.exit_code, 1);
   EXPECT_THAT(unreadable.err, HasSubstr("cannot read"));
   const CliResult unwritable =
-      Cli({"collect", "--mode", "shop", "--list", (run_dir_ / "missing/list.txt").string(), shop});
+      Cli({"collect", "--mode", "shop", "--list", PathUtf8(run_dir_ / "missing/list.txt"), shop});
   EXPECT_EQ(unwritable.exit_code, 1);
   EXPECT_THAT(unwritable.err, HasSubstr("cannot write"));
   // Neither read a page.

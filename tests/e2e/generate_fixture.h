@@ -18,6 +18,7 @@
 #include "listio/list_file.h"
 #include "model/item_entry.h"
 #include "sandbox/sandbox.h"
+#include "support/platform_rules.h"
 #include "support/temporary_folder.h"
 #include "text/encoding.h"
 #include "text/pcre2_pattern.h"
@@ -26,6 +27,12 @@ namespace pelmora {
 
 inline Pcre2Pattern Pattern(std::string_view pattern) {
   return Pcre2Pattern(pattern, PatternOptions{.ignore_case = false});
+}
+
+// A package's reference to a local picture; group 1 is the picture's path.
+inline Pcre2Pattern LocalPicturePattern() {
+  return Pattern(std::string("\\Q") + testing::ThisPlatform().local_reference_prefix +
+                 "\\E([^\"]+?\\.[0-9A-Za-z]{3,4})\"");
 }
 
 inline int Count(const std::string& text, const std::string& needle) {
@@ -85,9 +92,10 @@ class GenerateTest : public ::testing::Test {
 
   // The arguments of a run over list_ into package_, unless `extra` names its own --out first.
   std::vector<std::string> Args(std::vector<std::string> extra) const {
-    std::vector<std::string> args = {"--run-dir", run_dir_.string(), "generate", "--list",
-                                     list_.string()};
-    if (extra.empty() || extra[0] != "--out") args.insert(args.end(), {"--out", package_.string()});
+    std::vector<std::string> args = {"--run-dir", PathUtf8(run_dir_), "generate", "--list",
+                                     PathUtf8(list_)};
+    if (extra.empty() || extra[0] != "--out")
+      args.insert(args.end(), {"--out", PathUtf8(package_)});
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }

@@ -1,5 +1,5 @@
-// The status line on a terminal: the program's stderr is a pseudo-terminal of the test's own,
-// which Windows has no counterpart for.
+// What the Windows build cannot make: a pseudo-terminal of the test's own for the status line,
+// and links (its C++ library makes none).
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -55,6 +56,33 @@ TEST_F(GenerateTest, OnATerminalAProgressLineSitsBelowTheRecord) {
   EXPECT_THAT(screen, HasSubstr(" elapsed"));
   EXPECT_THAT(screen, HasSubstr(" 文件写成功！"));
   EXPECT_EQ(cli.Stdout(), CompletionLines(3, 3, 0));
+}
+
+TEST_F(GenerateTest, RemainingNamingThePackageThroughALinkIsABadArgument) {
+  WriteList(3);
+  testing::WriteFile(package_, "an earlier package");
+  std::filesystem::create_symlink(package_, folder_ / "link.csv");
+  CliProcess cli(Args({"--remaining", PathUtf8(folder_ / "link.csv")}), folder_.path());
+  EXPECT_EQ(cli.Wait(), 2);
+  EXPECT_EQ(cli.Stderr(),
+            "pelmora-cli: --remaining names the package file itself; choose another file\n");
+  EXPECT_EQ(cli.Stdout(), "");
+  EXPECT_EQ(testing::ReadFile(package_), "an earlier package");
+}
+
+// The save path is read as the window reads it: a link is followed for the package and its
+// pictures alike.
+TEST_F(GenerateTest, ALinkedSavePathTakesThePackageAndItsPicturesWhereItPoints) {
+  WriteList(1);
+  std::filesystem::create_directories(folder_ / "real");
+  testing::WriteFile(folder_ / "real" / "target.csv", "an earlier package");
+  std::filesystem::create_symlink(folder_ / "real" / "target.csv", folder_ / "link.csv");
+  CliProcess linked(Args({"--out", PathUtf8(folder_ / "link.csv")}), folder_.path());
+  ASSERT_EQ(linked.Wait(), 0) << linked.Stderr();
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "link.csv"));
+  EXPECT_NE(testing::ReadFile(folder_ / "real" / "target.csv"), "an earlier package");
+  EXPECT_FALSE(std::filesystem::is_empty(folder_ / "real" / "target"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "link"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "generate_fixture.h"
 #include "model/ini_file.h"
 #include "support/folder_snapshot.h"
@@ -30,7 +31,7 @@ TEST_F(GenerateTest, PackagePicturesAndRemainingRowsAgreeWithTheRecord) {
   const std::vector<ItemEntry> rows =
       WriteList(199, {{"不存在的宝贝", "1.00", "http://127.0.0.1/item.htm?id=9", "99999999999"}});
 
-  CliProcess cli(Args({"--remaining", remaining_.string()}), folder_.path());
+  CliProcess cli(Args({"--remaining", PathUtf8(remaining_)}), folder_.path());
   ASSERT_EQ(cli.Wait(), 0) << cli.Stderr();
   const std::string record = cli.Stderr();
   const std::vector<std::string> package_rows = PackageRows();
@@ -64,7 +65,7 @@ TEST_F(GenerateTest, PackagePicturesAndRemainingRowsAgreeWithTheRecord) {
 
   // Every picture a row names lies in the picture folder.
   Pcre2Pattern main_picture = Pattern("([0-9a-f]{32}):[12]:");
-  Pcre2Pattern local_picture = Pattern("file://(/[^\"]+?\\.[0-9A-Za-z]{3,4})\"");
+  Pcre2Pattern local_picture = LocalPicturePattern();
   int main_pictures = 0;
   int local_pictures = 0;
   for (const std::string& row : package_rows) {
@@ -74,7 +75,7 @@ TEST_F(GenerateTest, PackagePicturesAndRemainingRowsAgreeWithTheRecord) {
     }
     for (const RegexMatch& match : local_picture.FindAll(row)) {
       ++local_pictures;
-      EXPECT_TRUE(std::filesystem::exists(match[1])) << match[1];
+      EXPECT_TRUE(std::filesystem::exists(Utf8Path(match[1]))) << match[1];
     }
   }
   EXPECT_GT(main_pictures, successes);
@@ -116,7 +117,7 @@ TEST_F(GenerateTest, UnderFaultsThePackageNamesOnlyPictures) {
   EXPECT_GT(Count(record, "下载失败！\r\n") + Count(record, " 字节集为0 "), 0) << "faults hit";
 
   Pcre2Pattern main_picture = Pattern("([0-9a-f]{32}):[12]:");
-  Pcre2Pattern local_picture = Pattern("file://(/[^\"]+?\\.[0-9A-Za-z]{3,4})\"");
+  Pcre2Pattern local_picture = LocalPicturePattern();
   int pictures = 0;
   for (const std::string& row : PackageRows()) {
     for (const RegexMatch& match : main_picture.FindAll(row)) {
@@ -126,7 +127,7 @@ TEST_F(GenerateTest, UnderFaultsThePackageNamesOnlyPictures) {
     }
     for (const RegexMatch& match : local_picture.FindAll(row)) {
       ++pictures;
-      EXPECT_TRUE(HoldsAPicture(testing::ReadFile(match[1]))) << match[1];
+      EXPECT_TRUE(HoldsAPicture(testing::ReadFile(Utf8Path(match[1])))) << match[1];
       EXPECT_THAT(match[1], ::testing::Not(::testing::EndsWith("3C68746D6C.JPG")));  // "<html"
     }
   }
@@ -139,7 +140,7 @@ TEST_F(GenerateTest, CtrlCStopsAndWritesWhatIsFinished) {
   sandbox_->SetFaults(faults);
   WriteList(200);
 
-  CliProcess cli(Args({"--remaining", remaining_.string(), "--failures", failures_.string()}),
+  CliProcess cli(Args({"--remaining", PathUtf8(remaining_), "--failures", PathUtf8(failures_)}),
                  folder_.path());
   ASSERT_TRUE(WaitFor([&] { return Count(cli.Stderr(), " 个宝贝 下载完成！\r\n") >= 5; }));
   cli.Interrupt();
@@ -185,7 +186,7 @@ TEST_F(GenerateTest, AJobThatCopiesNothingLeavesTheEarlierPackage) {
                                       "也无此宝贝||99999999992||2.00||http://127.0.0.1/b\r\n"));
   testing::WriteFile(package_, "an earlier package");
 
-  CliProcess cli(Args({"--remaining", remaining_.string()}), folder_.path());
+  CliProcess cli(Args({"--remaining", PathUtf8(remaining_)}), folder_.path());
   EXPECT_EQ(cli.Wait(), 1) << cli.Stderr();
   EXPECT_EQ(cli.Stdout(), CompletionLines(2, 0, 2));
   EXPECT_THAT(cli.Stderr(), HasSubstr("  没有复制成功的宝贝，未生成数据包文件！\r\n"));
@@ -240,7 +241,7 @@ TEST_F(GenerateTest, FailuresAreCountedByCauseAndListedInACsvFile) {
     const int total = static_cast<int>(c.good + c.failing.size());
     const int failed = static_cast<int>(c.failing.size());
 
-    CliProcess cli(Args({"--failures", failures_.string()}), folder_.path());
+    CliProcess cli(Args({"--failures", PathUtf8(failures_)}), folder_.path());
     EXPECT_EQ(cli.Wait(), c.good > 0 ? 0 : 1) << cli.Stderr();
     EXPECT_EQ(cli.Stdout(), CompletionLines(total, total - failed, failed));
     const std::string err = cli.Stderr();
@@ -255,7 +256,7 @@ TEST_F(GenerateTest, FailuresAreCountedByCauseAndListedInACsvFile) {
 TEST_F(GenerateTest, WithoutFailuresTheListHoldsItsHeaderAndNothingIsCounted) {
   WriteList(2);
   testing::WriteFile(failures_, "an earlier list");
-  CliProcess cli(Args({"--failures", failures_.string()}), folder_.path());
+  CliProcess cli(Args({"--failures", PathUtf8(failures_)}), folder_.path());
   ASSERT_EQ(cli.Wait(), 0) << cli.Stderr();
   EXPECT_EQ(cli.Stdout(), CompletionLines(2, 2, 0));
   EXPECT_EQ(Count(cli.Stderr(), " failed: "), 0);
@@ -264,7 +265,7 @@ TEST_F(GenerateTest, WithoutFailuresTheListHoldsItsHeaderAndNothingIsCounted) {
 
 TEST_F(GenerateTest, AFailureListThatCannotBeWrittenIsReported) {
   WriteList(1);
-  CliProcess cli(Args({"--failures", (folder_ / "no-such-folder" / "failures.csv").string()}),
+  CliProcess cli(Args({"--failures", PathUtf8(folder_ / "no-such-folder" / "failures.csv")}),
                  folder_.path());
   EXPECT_EQ(cli.Wait(), 1);
   EXPECT_EQ(cli.Stdout(), CompletionLines(1, 1, 0));
@@ -279,12 +280,12 @@ TEST_F(GenerateTest, FailuresNamingAnotherFileOfTheRunIsABadArgument) {
   std::filesystem::create_directories(folder_ / "sub");
   const std::string list_text = testing::ReadFile(list_);
   const std::vector<std::vector<std::string>> cases = {
-      {"--failures", list_.string()},
-      {"--failures", (folder_ / "sub" / ".." / "list.txt").string()},
-      {"--failures", package_.string()},
-      {"--remaining", remaining_.string(), "--failures", remaining_.string()},
+      {"--failures", PathUtf8(list_)},
+      {"--failures", PathUtf8(folder_ / "sub" / ".." / "list.txt")},
+      {"--failures", PathUtf8(package_)},
+      {"--remaining", PathUtf8(remaining_), "--failures", PathUtf8(remaining_)},
       // The package's name gains ".csv"; so does the one --failures must not take.
-      {"--out", (folder_ / "fresh").string(), "--failures", (folder_ / "fresh.csv").string()},
+      {"--out", PathUtf8(folder_ / "fresh"), "--failures", PathUtf8(folder_ / "fresh.csv")},
   };
   for (const std::vector<std::string>& extra : cases) {
     CliProcess cli(Args(extra), folder_.path());
@@ -305,13 +306,12 @@ TEST_F(GenerateTest, RemainingNamingThePackageIsABadArgument) {
   WriteList(3);
   testing::WriteFile(package_, "an earlier package");
   std::filesystem::create_directories(folder_ / "sub");
-  std::filesystem::create_symlink(package_, folder_ / "link.csv");
+  // Through a link as well: generate_posix_test.cpp.
   const std::vector<std::vector<std::string>> cases = {
-      {"--remaining", package_.string()},
-      {"--remaining", (folder_ / "sub" / ".." / "package.csv").string()},
-      {"--remaining", (folder_ / "link.csv").string()},
+      {"--remaining", PathUtf8(package_)},
+      {"--remaining", PathUtf8(folder_ / "sub" / ".." / "package.csv")},
       // The package's name gains ".csv"; so does the one --remaining must not take.
-      {"--out", (folder_ / "fresh").string(), "--remaining", (folder_ / "fresh.csv").string()},
+      {"--out", PathUtf8(folder_ / "fresh"), "--remaining", PathUtf8(folder_ / "fresh.csv")},
   };
   for (const std::vector<std::string>& extra : cases) {
     CliProcess cli(Args(extra), folder_.path());
@@ -328,7 +328,7 @@ TEST_F(GenerateTest, RemainingNamingThePackageIsABadArgument) {
 TEST_F(GenerateTest, RemainingNamingTheListLeavesTheFailuresInIt) {
   const ItemEntry unknown{"不存在的宝贝", "1.00", "http://127.0.0.1/item.htm?id=9", "99999999999"};
   WriteList(3, {unknown});
-  CliProcess cli(Args({"--remaining", list_.string()}), folder_.path());
+  CliProcess cli(Args({"--remaining", PathUtf8(list_)}), folder_.path());
   ASSERT_EQ(cli.Wait(), 0) << cli.Stderr();
   EXPECT_EQ(PackageRows().size(), 3u);
   EXPECT_EQ(ParseListFile(testing::ReadFile(list_)), std::vector<ItemEntry>{unknown});
@@ -340,7 +340,7 @@ TEST_F(GenerateTest, LinesThatAreNoRowsAreNamedAndRemain) {
   WriteList(2, {unknown});
   const std::string note = Utf8ToGbk("# 备注：下周再上架");
   testing::WriteFile(list_, testing::ReadFile(list_) + note + "\r\nx||y\r\n");
-  CliProcess cli(Args({"--remaining", list_.string()}), folder_.path());
+  CliProcess cli(Args({"--remaining", PathUtf8(list_)}), folder_.path());
   ASSERT_EQ(cli.Wait(), 0) << cli.Stderr();
   EXPECT_THAT(cli.Stderr(),
               HasSubstr("  列表文件中有 2 行无法读取（第 4、5 行），保存列表时原样保留\r\n"));
@@ -371,7 +371,7 @@ TEST_F(GenerateTest, PicturesThatCannotBeStoredFailTheirItems) {
   slow.latency_ms = 300;
   sandbox_->SetFaults(slow);
   WriteList(2);
-  CliProcess cli(Args({"--failures", failures_.string()}), folder_.path());
+  CliProcess cli(Args({"--failures", PathUtf8(failures_)}), folder_.path());
   // The job has made the picture folder; before the first answer a file takes its name.
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_directory(pictures_); }));
   std::filesystem::remove_all(pictures_);
@@ -383,31 +383,21 @@ TEST_F(GenerateTest, PicturesThatCannotBeStoredFailTheirItems) {
   EXPECT_FALSE(std::filesystem::exists(package_));
 }
 
-// The save path is read as the window reads it: a link is followed for the package and its
-// pictures alike, and a path that cannot take a package is refused before any item is fetched.
-TEST_F(GenerateTest, TheSavePathIsCheckedAndResolvedBeforeTheJob) {
+// The save path is read as the window reads it: a path that cannot take a package is refused
+// before any item is fetched. (A link is followed: generate_posix_test.cpp.)
+TEST_F(GenerateTest, TheSavePathIsCheckedBeforeTheJob) {
   WriteList(1);
-  std::filesystem::create_directories(folder_ / "real");
-  testing::WriteFile(folder_ / "real" / "target.csv", "an earlier package");
-  std::filesystem::create_symlink(folder_ / "real" / "target.csv", folder_ / "link.csv");
-  CliProcess linked(Args({"--out", (folder_ / "link.csv").string()}), folder_.path());
-  ASSERT_EQ(linked.Wait(), 0) << linked.Stderr();
-  EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "link.csv"));
-  EXPECT_NE(testing::ReadFile(folder_ / "real" / "target.csv"), "an earlier package");
-  EXPECT_FALSE(std::filesystem::is_empty(folder_ / "real" / "target"));
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "link"));
-
   std::filesystem::create_directories(folder_ / "out.dir");
   const struct {
     std::string out;
     std::string message;
   } refused[] = {
-      {(folder_ / "😀" / "package.csv").string(),
+      {PathUtf8(folder_ / "😀" / "package.csv"),
        "保存路径中有GBK编码无法表示的字符，数据包中的图片地址将找不到图片，请更换保存路径：" +
-           (folder_ / "😀" / "package.csv").string() + "\n"},
-      {(folder_ / "out.dir").string(),
+           PathUtf8(folder_ / "😀" / "package.csv") + "\n"},
+      {PathUtf8(folder_ / "out.dir"),
        "保存路径是一个文件夹，请选择一个数据包文件名（如 数据包.csv）：" +
-           (folder_ / "out.dir").string() + "\n"},
+           PathUtf8(folder_ / "out.dir") + "\n"},
   };
   sandbox_->ClearRequests();
   for (const auto& c : refused) {
@@ -446,7 +436,7 @@ TEST_F(GenerateTest, RefusedJobsLeaveEveryFileAsItWas) {
     ASSERT_TRUE(options.Write("PR_INFO", "n_type", "假"));
     ASSERT_TRUE(options.Write("PR_INFO", c.key, c.value));
     const auto before = unchanged();
-    CliProcess cli(Args({"--remaining", remaining_.string()}), folder_.path());
+    CliProcess cli(Args({"--remaining", PathUtf8(remaining_)}), folder_.path());
     EXPECT_EQ(cli.Wait(), 1) << c.key;
     EXPECT_EQ(cli.Stderr(), c.message);
     EXPECT_EQ(cli.Stdout(), "");
@@ -456,11 +446,11 @@ TEST_F(GenerateTest, RefusedJobsLeaveEveryFileAsItWas) {
 
   testing::WriteFile(pictures_, "a file where the picture folder would go");
   const auto before = unchanged();
-  CliProcess cli(Args({"--remaining", list_.string()}), folder_.path());
+  CliProcess cli(Args({"--remaining", PathUtf8(list_)}), folder_.path());
   EXPECT_EQ(cli.Wait(), 1);
   EXPECT_EQ(cli.Stderr(),
             "无法创建数据包的图片文件夹（同名的文件已存在，或没有写入权限），请更换保存路径：" +
-                pictures_.string() + "\n");
+                PathUtf8(pictures_) + "\n");
   EXPECT_EQ(unchanged(), before);
   EXPECT_EQ(sandbox_->RequestCount("service_a") + sandbox_->RequestCount("service_b") +
                 sandbox_->RequestCount("gateway"),
@@ -529,8 +519,8 @@ TEST_F(GenerateTest, ACredentialListThatFailsTwiceStillLoads) {
 TEST_F(GenerateTest, AnEmptyCredentialListEndsTheRun) {
   WriteList(3);
   testing::TemporaryFolder bare_run_dir;  // no services.ini and no credentials.txt
-  CliProcess cli({"--run-dir", bare_run_dir.path().string(), "generate", "--list", list_.string(),
-                  "--out", package_.string()},
+  CliProcess cli({"--run-dir", PathUtf8(bare_run_dir.path()), "generate", "--list", PathUtf8(list_),
+                  "--out", PathUtf8(package_)},
                  folder_.path());
   EXPECT_EQ(cli.Wait(), 1);
   EXPECT_EQ(cli.Stderr(), "预定信息 加载失败，请重新启动--\n");

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 
+#include "base/utf8_path.h"
 #include "gui/dialogs/completion_window.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/failure_list_window.h"
@@ -64,7 +65,7 @@ class CollectionPageTest : public QObject {
     page_ = window_->collection_page();
     package_ = core_->folder / "out" / "pack.csv";
     std::filesystem::create_directories(package_.parent_path());
-    window_->SetSavePath(QString::fromStdString(package_.string()));
+    window_->SetSavePath(QString::fromStdString(PathUtf8(package_)));
   }
 
   void cleanup() {

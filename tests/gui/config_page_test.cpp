@@ -9,6 +9,7 @@
 #include <QTest>
 #include <memory>
 
+#include "base/utf8_path.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui_test_support.h"
 #include "model/settings.h"
@@ -169,7 +170,7 @@ class ConfigPageTest : public QObject {
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].title, QString("提示"));
     QVERIFY(shown[0].text.startsWith("配置文件无法写入"));
-    QVERIFY(shown[0].text.contains(QString::fromStdString(OptionsPath().string())));
+    QVERIFY(shown[0].text.contains(QString::fromStdString(PathUtf8(OptionsPath()))));
   }
 
  private:

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "base/utf8_path.h"
 #include "support/temporary_folder.h"
 
 namespace pelmora {
@@ -85,10 +86,10 @@ class DialogsTest : public QObject {
     QVERIFY(dialog != nullptr);
     QCOMPARE(dialog->objectName(), QString("通用对话框1"));
     QCOMPARE(dialog->nameFilters(), QStringList{"逗号分隔符文件(*.csv)"});
-    dialog->setDirectory(QString::fromStdString(folder.path().string()));
+    dialog->setDirectory(QString::fromStdString(PathUtf8(folder.path())));
     dialog->selectFile("pack");
     static_cast<QDialog*>(dialog)->accept();  // as its "保存" button does
-    QCOMPARE(chosen, QStringList{QString::fromStdString((folder / "pack.csv").string())});
+    QCOMPARE(chosen, QStringList{QString::fromStdString(PathUtf8(folder / "pack.csv"))});
 
     dialog = choose();
     QVERIFY(dialog != nullptr);

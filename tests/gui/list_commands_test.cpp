@@ -17,6 +17,7 @@
 #include <memory>
 #include <thread>
 
+#include "base/utf8_path.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/main_window.h"
 #include "gui/models/activity_log_model.h"
@@ -24,6 +25,7 @@
 #include "gui/pages/collection_page.h"
 #include "gui/skin/themed_window_skin.h"
 #include "gui_test_support.h"
+#include "support/platform_rules.h"
 #include "support/zip_reader.h"
 #include "text/encoding.h"
 
@@ -240,7 +242,7 @@ class ListCommandsTest : public QObject {
     Add({{"连衣裙", "99.00", "http://item.example/item.htm?id=1", "1"},
          {"单品", "", "http://item.example/item.htm?id=2", "2"}});
     const std::filesystem::path file = core_->folder / "list.txt";
-    Dialogs::SetNextFileName(QString::fromStdString(file.string()));
+    Dialogs::SetNextFileName(QString::fromStdString(PathUtf8(file)));
     Dialogs::SetNextAnswer(QMessageBox::Ok);
     QTest::mouseClick(Find<QPushButton>(window_, "按钮8"), Qt::LeftButton);
     ExpectFileDialog("通用对话框2", "宝贝列表文件(*.txt)", "txt", Dialogs::FileMode::kSave);
@@ -248,7 +250,7 @@ class ListCommandsTest : public QObject {
     QCOMPARE(ReadFile(file), Utf8ToGbk("连衣裙||1||99.00||http://item.example/item.htm?id=1\r\n"
                                        "单品||2||||http://item.example/item.htm?id=2\r\n"));
 
-    Dialogs::SetNextFileName(QString::fromStdString((core_->folder / "none" / "x.txt").string()));
+    Dialogs::SetNextFileName(QString::fromStdString(PathUtf8(core_->folder / "none" / "x.txt")));
     Dialogs::SetNextAnswer(QMessageBox::Ok);
     Trigger("导出宝贝列表");
     Dialogs::TakeFileDialogs();
@@ -259,7 +261,7 @@ class ListCommandsTest : public QObject {
     Add({{"旧的", "", "", "9"}});
     const std::filesystem::path file = core_->folder / "in.txt";
     WriteFile(file, Utf8ToGbk("甲||1||1.00||http://a/1\n坏行\n乙||2||||http://a/2\r\n"));
-    Dialogs::SetNextFileName(QString::fromStdString(file.string()));
+    Dialogs::SetNextFileName(QString::fromStdString(PathUtf8(file)));
     Dialogs::SetNextAnswer(QMessageBox::Ok);
     QTest::mouseClick(Find<QPushButton>(window_, "添加到列表1"), Qt::LeftButton);
     ExpectFileDialog("通用对话框2", "宝贝列表文件(*.txt)", "txt", Dialogs::FileMode::kOpen);
@@ -269,7 +271,7 @@ class ListCommandsTest : public QObject {
     QCOMPARE(Find<QLabel>(window_, "透明标签4")->text(), QString("2"));
 
     // An unreadable file leaves the list as it was and says so.
-    Dialogs::SetNextFileName(QString::fromStdString((core_->folder / "missing.txt").string()));
+    Dialogs::SetNextFileName(QString::fromStdString(PathUtf8(core_->folder / "missing.txt")));
     Dialogs::SetNextAnswer(QMessageBox::Ok);
     QTest::mouseClick(Find<QPushButton>(window_, "添加到列表1"), Qt::LeftButton);
     Dialogs::TakeFileDialogs();
@@ -359,17 +361,15 @@ class ListCommandsTest : public QObject {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("base_name");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("no dot") << "/out/pack"
-                            << "/out/pack.csv"
-                            << "/out/"
+    // Written with "/"; the file dialog gives the system's separators.
+    const auto native = [](const char* path) {
+      return QString::fromStdString(testing::Native(path));
+    };
+    QTest::newRow("no dot") << native("/out/pack") << native("/out/pack.csv") << native("/out/")
                             << "pack" << false;
-    QTest::newRow("a dot in a folder only") << "/my.dir/pack"
-                                            << ""
-                                            << "/my.dir/"
-                                            << "" << true;
-    QTest::newRow("two dots") << "/out/a.b.csv"
-                              << "/out/a.b.csv"
-                              << "/out/"
+    QTest::newRow("a dot in a folder only")
+        << native("/my.dir/pack") << "" << native("/my.dir/") << "" << true;
+    QTest::newRow("two dots") << native("/out/a.b.csv") << native("/out/a.b.csv") << native("/out/")
                               << "a.b" << false;
   }
 
@@ -403,7 +403,7 @@ class ListCommandsTest : public QObject {
     const std::filesystem::path file = core_->folder / "temp.xlsx";
     QList<QUrl> opened;
     QTRY_VERIFY((opened += Dialogs::TakeOpenedAddresses(), !opened.isEmpty()));
-    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(PathUtf8(file)))});
     const auto entries = testing::ZipEntries(ReadFile(file));
     QVERIFY(entries.contains("xl/sharedStrings.xml"));
     const std::string& strings = entries.at("xl/sharedStrings.xml");

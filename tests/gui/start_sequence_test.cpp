@@ -17,11 +17,13 @@
 #include <memory>
 #include <thread>
 
+#include "base/utf8_path.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/main_window.h"
 #include "gui/skin/window_skin.h"
 #include "gui/splash_window.h"
 #include "gui_test_support.h"
+#include "support/platform_rules.h"
 #include "support/processors.h"
 
 namespace pelmora {
@@ -91,14 +93,14 @@ class StartSequenceTest : public QObject {
     Begin([](std::stop_token) { return 1; });
     QTRY_COMPARE(finished_->count(), 1);
     const QString path = window_->save_path_box()->text();
-    const QString folder = QString::fromStdString(core_->folder.path().string());
-    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(folder) + "/csv[0-9]{10,}\\.csv$")
+    const QString folder = QString::fromStdString(PathUtf8(core_->folder.path())) +
+                           QChar(testing::ThisPlatform().separator);
+    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(folder) + "csv[0-9]{10,}\\.csv$")
                  .match(path)
                  .hasMatch(),
              qPrintable(path));
     QCOMPARE(QString::fromStdString(core_->session->app_state().save_path()), path);
-    QCOMPARE(QString::fromStdString(core_->session->app_state().save_target().save_folder),
-             folder + "/");
+    QCOMPARE(QString::fromStdString(core_->session->app_state().save_target().save_folder), folder);
   }
 
   void theProcessEndsOnTheFirstProcessor() {

@@ -5,7 +5,9 @@
 #include <ostream>
 #include <string>
 
+#include "base/utf8_path.h"
 #include "net/http_requester.h"
+#include "support/file_address.h"
 #include "support/temporary_folder.h"
 
 namespace pelmora {
@@ -76,7 +78,7 @@ TEST(LoadCredentialsTest, ReadsAFileList) {
   testing::WriteFile(folder / "credentials.txt",
                      kFirstEntry + ",0102,not hex," + kSecondEntry + ",\n");
   const HttpRequester requester(2);
-  EXPECT_EQ(LoadCredentials(requester, "file://" + (folder / "credentials.txt").string()),
+  EXPECT_EQ(LoadCredentials(requester, testing::FileAddress(folder / "credentials.txt")),
             (CredentialList{kFirst, kSecond}));
 }
 
@@ -86,9 +88,9 @@ TEST(LoadCredentialsTest, MissingOrEmptyListGivesNothing) {
   const HttpRequester requester(2);
   constexpr std::chrono::milliseconds kPause{10};
   EXPECT_TRUE(
-      LoadCredentials(requester, "file://" + (folder / "empty.txt").string(), {}, kPause).empty());
+      LoadCredentials(requester, testing::FileAddress(folder / "empty.txt"), {}, kPause).empty());
   EXPECT_TRUE(
-      LoadCredentials(requester, "file://" + (folder / "absent.txt").string(), {}, kPause).empty());
+      LoadCredentials(requester, testing::FileAddress(folder / "absent.txt"), {}, kPause).empty());
   EXPECT_TRUE(LoadCredentials(requester, "").empty());
 }
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/platform_rules.h"
+
 namespace pelmora {
 namespace {
 
 TEST(ChooseSavePath, Rules) {
+  // Written with "/", taken with the system's separator.
   struct Case {
     const char* chosen;
     const char* path;
@@ -23,9 +26,9 @@ TEST(ChooseSavePath, Rules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
-    const ChosenSavePath chosen = ChooseSavePath(c.chosen);
-    EXPECT_EQ(chosen.path, c.path);
-    EXPECT_EQ(chosen.target.save_folder, c.folder);
+    const ChosenSavePath chosen = ChooseSavePath(testing::Native(c.chosen));
+    EXPECT_EQ(chosen.path, testing::Native(c.path));
+    EXPECT_EQ(chosen.target.save_folder, testing::Native(c.folder));
     EXPECT_EQ(chosen.target.save_base_name, c.base);
     EXPECT_EQ(chosen.valid, c.valid);
   }

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/platform_rules.h"
+
 namespace pelmora {
 namespace {
 
@@ -56,8 +58,8 @@ TEST(AppState, ModeTextsAndSavePath) {
 
   AppState state;
   EXPECT_FALSE(state.ClaimPage());
-  state.SetSavePath("/data/out/csv1419000000.csv");
-  EXPECT_EQ(state.save_target(), (SaveTarget{"/data/out/", "csv1419000000"}));
+  state.SetSavePath(testing::Native("/data/out/csv1419000000.csv"));
+  EXPECT_EQ(state.save_target(), (SaveTarget{testing::Native("/data/out/"), "csv1419000000"}));
 }
 
 }  // namespace

@@ -16,12 +16,13 @@ using testing::TemporaryFolder;
 
 TEST(RunPaths, DefaultSavePathAndItsTarget) {
   const TestClock clock(2014, 10, 10, 9, 5, 7, 500);
-  const std::string path = DefaultSavePath("/srv/pelmora", clock);
-  EXPECT_EQ(path, "/srv/pelmora/csv1412903107.csv");
+  using testing::Native;
+  const std::string path = DefaultSavePath(Utf8Path(Native("/srv/pelmora")), clock);
+  EXPECT_EQ(path, Native("/srv/pelmora/csv1412903107.csv"));
   const SaveTarget target = DeriveSaveTarget(path);
-  EXPECT_EQ(target.save_folder, "/srv/pelmora/");
+  EXPECT_EQ(target.save_folder, Native("/srv/pelmora/"));
   EXPECT_EQ(target.save_base_name, "csv1412903107");
-  EXPECT_EQ(DeriveSaveTarget("/a.b/c.d.csv"), (SaveTarget{"/a.b/", "c"}));
+  EXPECT_EQ(DeriveSaveTarget(Native("/a.b/c.d.csv")), (SaveTarget{Native("/a.b/"), "c"}));
   EXPECT_EQ(DeriveSaveTarget("name"), (SaveTarget{"", "name"}));
 }
 

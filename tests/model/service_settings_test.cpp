@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_address.h"
 #include "support/temporary_folder.h"
 
 namespace pelmora {
@@ -14,7 +15,7 @@ TEST(ServiceSettings, DefaultsAndOverrides) {
   EXPECT_EQ(defaults.item_page_host, "item.taobao.com");
   EXPECT_EQ(defaults.tmall_page_host, "detail.tmall.com");
   EXPECT_EQ(defaults.provisioning_address,
-            "file://" + (folder / "options" / "credentials.txt").string());
+            testing::FileAddress(folder / "options" / "credentials.txt"));
   EXPECT_EQ(defaults.service_a_base, "");
   EXPECT_EQ(defaults.fetch_timeout_seconds, 90);
   EXPECT_EQ(defaults.request_timeout_seconds, 15);

@@ -11,6 +11,7 @@
 
 #include "net/page_fetcher.h"
 #include "server_fixture.h"
+#include "support/file_address.h"
 #include "support/running_server.h"
 #include "support/temporary_folder.h"
 #include "web_test_servers.h"
@@ -191,22 +192,14 @@ TEST_F(HttpRequesterTest, ManyThreadsRequestAtOnce) {
   EXPECT_EQ(answered.load(), 80);
 }
 
-// A file's address as browsers write it: "file://", then the path with "/" between its parts,
-// which starts with one on Linux and gets one before the drive on Windows (file:///C:/…).
-std::string FileAddress(const std::filesystem::path& file) {
-  const std::u8string path = file.generic_u8string();
-  return std::string(path.starts_with(u8'/') ? "file://" : "file:///") +
-         std::string(path.begin(), path.end());
-}
-
 TEST(HttpRequesterFile, ReadsLocalFiles) {
   const testing::TemporaryFolder temporary;
   const std::filesystem::path folder = temporary / "pelmora 凭据";
   const std::filesystem::path file = folder / "list.txt";
   testing::WriteFile(file, "key1|secret1\r\n");
   const HttpRequester requester(5);
-  EXPECT_EQ(requester.Request(FileAddress(file)), "key1|secret1\r\n");
-  EXPECT_EQ(requester.Request(FileAddress(folder / "absent.txt")), "");
+  EXPECT_EQ(requester.Request(testing::FileAddress(file)), "key1|secret1\r\n");
+  EXPECT_EQ(requester.Request(testing::FileAddress(folder / "absent.txt")), "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "job_fixture.h"
 #include "model/ini_file.h"
 #include "model/settings.h"
@@ -338,14 +339,14 @@ TEST_F(GenerationJobTest, APictureFolderThatCannotBeCreatedRefusesTheJob) {
   const auto before = testing::FolderSnapshot(folder_.path());
   GenerationJob& job = MakeJob();
   EXPECT_FALSE(job.StartJob());
-  app_state_.SetSavePath((folder_ / "plain-file" / "package.csv").string());
+  app_state_.SetSavePath(PathUtf8(folder_ / "plain-file" / "package.csv"));
   EXPECT_FALSE(job.StartJob());
   EXPECT_EQ(
       messages_,
       (std::vector<std::string>{
           "无法创建数据包的图片文件夹（同名的文件已存在，或没有写入权限），请更换保存路径：" +
-              (folder_ / "package").string(),
-          "保存路径所在的文件夹不存在，请更换保存路径：" + (folder_ / "plain-file").string()}));
+              PathUtf8(folder_ / "package"),
+          "保存路径所在的文件夹不存在，请更换保存路径：" + PathUtf8(folder_ / "plain-file")}));
   EXPECT_EQ(testing::FolderSnapshot(folder_.path()), before);
   EXPECT_TRUE(log_.Lines().empty());
   EXPECT_EQ(store_.Rows(), rows);

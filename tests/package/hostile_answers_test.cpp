@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "job_fixture.h"
 #include "model/ini_file.h"
 #include "package/item_failure.h"
 #include "sandbox/sandbox.h"
 #include "support/csv_reader.h"
+#include "support/platform_rules.h"
 #include "text/encoding.h"
 
 namespace pelmora {
@@ -68,7 +70,7 @@ class HostileAnswersTest : public testing::JobFixture {
     std::set<std::string> files;
     if (!fs::exists(PictureFolder())) return files;
     for (const auto& entry : fs::recursive_directory_iterator(PictureFolder())) {
-      if (entry.is_regular_file()) files.insert(entry.path().string());
+      if (entry.is_regular_file()) files.insert(PathUtf8(entry.path()));
     }
     return files;
   }
@@ -78,12 +80,12 @@ class HostileAnswersTest : public testing::JobFixture {
     std::set<std::string> files;
     const std::string& pictures = row[kPicturesColumn];
     for (std::size_t at = 0; at + 32 <= pictures.size(); at = pictures.find("|;", at) + 2) {
-      files.insert((PictureFolder() / (pictures.substr(at, 32) + ".tbi")).string());
+      files.insert(PathUtf8(PictureFolder() / (pictures.substr(at, 32) + ".tbi")));
       if (pictures.find("|;", at) == std::string::npos) break;
     }
     for (const std::size_t column : {kDescriptionColumn, kMobileColumn}) {
       const std::string& text = row[column];
-      const std::string folder = PictureFolder().string() + "/";
+      const std::string folder = PathUtf8(PictureFolder()) + testing::ThisPlatform().separator;
       for (std::size_t at = text.find(folder); at != std::string::npos;
            at = text.find(folder, at + 1)) {
         const std::size_t end = text.find_first_of("\"<", at);
@@ -105,8 +107,10 @@ TEST_F(HostileAnswersTest, LocalFileReferencesFromTheAnswerNeverReachThePackage)
   const std::set<std::string> named = NamedFiles(row);
   EXPECT_EQ(named.size(), 3u);  // a main picture, a description and a mobile picture
   EXPECT_EQ(named, PictureFiles());
-  EXPECT_NE(row[kDescriptionColumn].find("file://" + PictureFolder().string() + "/本地文件引用/"),
-            std::string::npos);
+  EXPECT_NE(
+      row[kDescriptionColumn].find(testing::ThisPlatform().local_reference_prefix +
+                                   PathUtf8(PictureFolder()) + testing::Native("/本地文件引用/")),
+      std::string::npos);
 }
 
 TEST_F(HostileAnswersTest, WebPagesInPlaceOfPicturesAreFailedDownloads) {
@@ -119,7 +123,7 @@ TEST_F(HostileAnswersTest, WebPagesInPlaceOfPicturesAreFailedDownloads) {
   const std::set<std::string> files = PictureFiles();
   EXPECT_EQ(files, NamedFiles(row));
   for (const std::string& file : files) {
-    EXPECT_EQ(testing::ReadFile(file).find("<html"), std::string::npos) << file;
+    EXPECT_EQ(testing::ReadFile(Utf8Path(file)).find("<html"), std::string::npos) << file;
   }
 }
 
@@ -131,7 +135,7 @@ TEST_F(HostileAnswersTest, ATitleTooLongForAFolderNameKeepsItsDescriptionPicture
   EXPECT_EQ(named.size(), 3u);
   EXPECT_EQ(named, PictureFiles());
   for (const std::string& file : named) {
-    EXPECT_LE(fs::path(file).parent_path().filename().string().size(), 255u);
+    EXPECT_LE(PathUtf8(Utf8Path(file).parent_path().filename()).size(), 255u);
   }
   for (const std::string& line : log_.Lines()) {
     EXPECT_EQ(line.find("字节集为0"), std::string::npos) << line;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "itemdetail/item_detail_client.h"
 #include "model/app_state.h"
 #include "model/ini_file.h"
@@ -62,7 +63,7 @@ class JobFixture : public ::testing::Test {
       }
     }
     settings_.Load(IniFile(folder_ / "options/options.ini"));
-    save_path_ = (folder_ / "package.csv").string();
+    save_path_ = PathUtf8(folder_ / "package.csv");
     app_state_.SetSavePath(save_path_);
   }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "csv_fields.h"
 #include "model/ini_file.h"
 #include "model/memory_activity_log.h"
@@ -75,7 +76,7 @@ TEST_P(PackageRoadTest, EveryRowOfTheFileReadsBackWhole) {
   }
   answers.emplace_back("9", QuotedTitleAnswer(sandbox_.MainBase()));
 
-  const std::string save_path = (folder_ / "out" / "package.csv").string();
+  const std::string save_path = PathUtf8(folder_ / "out" / "package.csv");
   const SaveTarget target = DeriveSaveTarget(save_path);
   std::filesystem::create_directories(folder_ / "out" / "package");
   const HttpRequester requester(5);

@@ -15,11 +15,15 @@
 #include <vector>
 
 #include "base/digest.h"
+#include "base/utf8_path.h"
 #include "model/ini_file.h"
 #include "model/memory_activity_log.h"
 #include "sandbox/pictures.h"
 #include "sandbox/sandbox.h"
+#include "support/file_address.h"
+#include "support/platform_rules.h"
 #include "support/running_server.h"
+#include "support/system_error_texts.h"
 #include "support/temporary_folder.h"
 #include "support/test_clock.h"
 #include "text/encoding.h"
@@ -158,7 +162,7 @@ class PictureDownloaderTest : public ::testing::Test {
   void SetUp() override {
     sandbox_->SetFaults({});
     sandbox_->ClearRequests();
-    target_ = DeriveSaveTarget((folder_ / "out" / "package.csv").string());
+    target_ = DeriveSaveTarget(PathUtf8(folder_ / "out" / "package.csv"));
     picture_folder_ = folder_ / "out" / "package";
     fs::create_directories(picture_folder_);
     LoadSettings(1, 1, 5);
@@ -208,7 +212,12 @@ class PictureDownloaderTest : public ::testing::Test {
     return count;
   }
 
-  fs::path ItemFolder(const std::string& name) const { return picture_folder_ / name; }
+  fs::path ItemFolder(const std::string& name) const { return picture_folder_ / Utf8Path(name); }
+
+  // How a package refers to a local file.
+  static std::string Reference(const fs::path& file) {
+    return testing::ThisPlatform().local_reference_prefix + PathUtf8(file);
+  }
 
   static Sandbox* sandbox_;
   TemporaryFolder folder_;
@@ -257,7 +266,7 @@ TEST_F(PictureDownloaderTest, DescriptionPicturesOfEveryTypeAreStoredAndReferenc
     ASSERT_EQ(fs::exists(file), c.stored);
     if (!c.stored) continue;  // the failure policy's: left as it is
     EXPECT_EQ(DetectPictureType(ReadFile(file)), c.type);
-    expected_desc = ReplaceAll(expected_desc, "http://" + part, "file://" + file.string());
+    expected_desc = ReplaceAll(expected_desc, "http://" + part, Reference(file));
   }
   EXPECT_EQ(result.desc, expected_desc);
   EXPECT_EQ(std::distance(fs::directory_iterator(ItemFolder("小熊毛衣")), fs::directory_iterator()),
@@ -274,7 +283,7 @@ TEST_F(PictureDownloaderTest, ADescriptionPictureAlreadyThereIsReplacedWhole) {
 
   const ItemRecord result = Run(record);
 
-  EXPECT_EQ(result.desc, SrcRef("file://" + file.string()));
+  EXPECT_EQ(result.desc, SrcRef(Reference(file)));
   EXPECT_EQ(ReadFile(file), requester_.Request("http://" + part));
   EXPECT_EQ(std::distance(fs::directory_iterator(ItemFolder("T")), fs::directory_iterator()), 1);
 }
@@ -291,12 +300,14 @@ TEST_F(PictureDownloaderTest, ThreePassesInOrderWithTheirReferences) {
   const ItemRecord result = Run(record);
 
   // The picture folder is absolute, so the file URLs have three slashes.
-  const std::string folder = ItemFolder("T").string();
-  ASSERT_EQ(folder.front(), '/');
+  const std::string folder = PathUtf8(ItemFolder("T"));
+  const std::string prefix = testing::ThisPlatform().local_reference_prefix;
+  const char separator = testing::ThisPlatform().separator;
+  ASSERT_TRUE(ItemFolder("T").is_absolute());
   EXPECT_EQ(result.desc,
-            BackgroundRef("file://" + folder + "/" + DescriptionName(background, "png")) +
-                SrcRef("file://" + folder + "/" + DescriptionName(src, "jpg")));
-  EXPECT_EQ(result.wireless_desc, "<wapDesc><img>" + folder + "/" +
+            BackgroundRef(prefix + folder + separator + DescriptionName(background, "png")) +
+                SrcRef(prefix + folder + separator + DescriptionName(src, "jpg")));
+  EXPECT_EQ(result.wireless_desc, "<wapDesc><img>" + folder + separator +
                                       DescriptionName(wireless, "gif") +
                                       "</img><txt>a\nb</txt></wapDesc>");
   const std::vector<std::string> expected = {
@@ -327,7 +338,7 @@ TEST_F(PictureDownloaderTest, EscapedAmpersandIsDownloadedPlainAndNamedAsWritten
   EXPECT_EQ(TimesAsked("/pic/jpeg/a.jpg?spm=a1z10&v=2"), 1u);
   const fs::path file = ItemFolder("T") / DescriptionName(part, "jpg");
   EXPECT_TRUE(fs::exists(file));
-  EXPECT_NE(result.desc.find("file://" + file.string()), std::string::npos);
+  EXPECT_NE(result.desc.find(Reference(file)), std::string::npos);
 }
 
 TEST_F(PictureDownloaderTest, SameAddressTwiceIsRewrittenEverywhereAndFetchedTwice) {
@@ -338,8 +349,7 @@ TEST_F(PictureDownloaderTest, SameAddressTwiceIsRewrittenEverywhereAndFetchedTwi
 
   const ItemRecord result = Run(record);
 
-  const std::string one =
-      SrcRef("file://" + (ItemFolder("T") / DescriptionName(part, "jpg")).string());
+  const std::string one = SrcRef(Reference(ItemFolder("T") / DescriptionName(part, "jpg")));
   EXPECT_EQ(result.desc, one + "<p>" + one);
   EXPECT_EQ(TimesAsked("/pic/jpeg/same.jpg"), 2u);
   EXPECT_EQ(Messages()[1], " 线程：2  正在下载第:7/9 个宝贝 描述图片 2/2\r\n");
@@ -479,7 +489,7 @@ TEST_F(PictureDownloaderTest, SecondDownloadThatSucceedsIsStored) {
 
   const fs::path file = ItemFolder("T") / DescriptionName(part, "jpg");
   EXPECT_EQ(ReadFile(file), MakePicture(PictureKind::kJpeg, 0));
-  EXPECT_NE(result.desc.find("file://" + file.string()), std::string::npos);
+  EXPECT_NE(result.desc.find(Reference(file)), std::string::npos);
   EXPECT_EQ(Messages()[1], " 线程：2  第:7/9 个宝贝 描述图片 字节集为0 正在重新下载 1/1\r\n");
   EXPECT_EQ(Messages()[2], "  开始下载 第：7/9  个宝贝   宝贝主图数据！\r\n");
 }
@@ -511,7 +521,7 @@ TEST_F(PictureDownloaderTest, AnswerWithAnErrorStatusOrCutOffIsAFailedPicture) {
 
     const fs::path local = ItemFolder("T") / DescriptionName(part, "jpg");
     EXPECT_EQ(fs::exists(local), c.stored);
-    EXPECT_EQ(result.desc, c.stored ? SrcRef("file://" + local.string()) : SrcRef(""));
+    EXPECT_EQ(result.desc, c.stored ? SrcRef(Reference(local)) : SrcRef(""));
     EXPECT_EQ(result.pictures.empty(), !c.stored);
     const std::vector<std::string> messages = Messages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(),
@@ -742,7 +752,7 @@ TEST_F(PictureDownloaderTest, ListedAddressIsNeverReadFromTheLocalDisk) {
   ItemRecord record;
   record.title = "T";
   const ItemRecord result =
-      Run(record, Answer({{"file://" + (folder_ / "secret.txt").string(), ""}}, {}));
+      Run(record, Answer({{testing::FileAddress(folder_ / "secret.txt"), ""}}, {}));
   EXPECT_TRUE(result.pictures.empty());
   EXPECT_TRUE(fs::is_empty(picture_folder_));
 }
@@ -774,17 +784,21 @@ TEST_F(PictureDownloaderTest, HostileTitlesStayInsideThePictureFolder) {
     const fs::path file =
         (c.folder.empty() ? picture_folder_ : ItemFolder(c.folder)) / DescriptionName(part, "jpg");
     EXPECT_TRUE(fs::exists(file));
-    EXPECT_NE(result.desc.find("\"\"file://" + picture_folder_.string() + "/" + c.folder + "/" +
-                               DescriptionName(part, "jpg") + "\"\""),
-              std::string::npos)
+    const char separator = testing::ThisPlatform().separator;
+    EXPECT_NE(
+        result.desc.find(std::string("\"\"") + testing::ThisPlatform().local_reference_prefix +
+                         PathUtf8(picture_folder_) + separator + c.folder + separator +
+                         DescriptionName(part, "jpg") + "\"\""),
+        std::string::npos)
         << result.desc;
   }
   // Nothing was written anywhere but below the picture folder.
   for (const auto& entry : fs::recursive_directory_iterator(folder_.path())) {
     if (!entry.is_regular_file()) continue;
-    const std::string path = entry.path().string();
-    if (path == (folder_ / "options.ini").string()) continue;
-    EXPECT_EQ(path.rfind(picture_folder_.string() + "/", 0), 0u) << path;
+    const std::string path = PathUtf8(entry.path());
+    if (path == PathUtf8(folder_ / "options.ini")) continue;
+    EXPECT_EQ(path.rfind(PathUtf8(picture_folder_) + testing::ThisPlatform().separator, 0), 0u)
+        << path;
   }
 }
 
@@ -803,8 +817,7 @@ TEST_F(PictureDownloaderTest, ATitleTooLongForAFolderNameGetsAShortenedFolderOfI
     EXPECT_LE(folder.size(), 255u);
     EXPECT_EQ(SanitizeUtf8(folder), folder) << "cut on a character boundary";
     EXPECT_TRUE(fs::exists(ItemFolder(folder) / DescriptionName(part, "jpg")));
-    EXPECT_EQ(result.desc,
-              SrcRef("file://" + (ItemFolder(folder) / DescriptionName(part, "jpg")).string()));
+    EXPECT_EQ(result.desc, SrcRef(Reference(ItemFolder(folder) / DescriptionName(part, "jpg"))));
     folders.insert(folder);
   }
   EXPECT_EQ(folders.size(), 2u) << "titles cut alike keep folders of their own";
@@ -860,9 +873,10 @@ TEST_F(PictureDownloaderTest, ADescriptionPictureThatCannotBeStoredEndsTheItemWi
       downloader.DownloadPictures({2, 7, 9}, record, document, target_);
 
   ASSERT_TRUE(unstored);
-  const std::string path = (ItemFolder("T") / DescriptionName(Host() + "/pic/jpeg/a.jpg", "jpg"));
+  const std::string path =
+      PathUtf8(ItemFolder("T") / DescriptionName(Host() + "/pic/jpeg/a.jpg", "jpg"));
   EXPECT_EQ(unstored->path, path);
-  EXPECT_EQ(unstored->write.reason, "Not a directory");
+  EXPECT_EQ(unstored->write.reason, testing::SystemErrorText(testing::SystemError::kFolderIsAFile));
   EXPECT_EQ(record.desc, Src(Host() + "/pic/jpeg/a.jpg"));
   EXPECT_EQ(Messages(),
             (std::vector<std::string>{
@@ -893,7 +907,7 @@ TEST_F(PictureDownloaderTest, AListedPictureThatCannotBeStoredTakesTheItemsOther
       downloader.DownloadPictures({2, 7, 9}, record, document, target_);
 
   ASSERT_TRUE(unstored);
-  EXPECT_EQ(unstored->path, (picture_folder_ / (name(1) + ".tbi")).string());
+  EXPECT_EQ(unstored->path, PathUtf8(picture_folder_ / (name(1) + ".tbi")));
   EXPECT_EQ(unstored->write.error_number, EEXIST);
   EXPECT_FALSE(fs::exists(picture_folder_ / (name(0) + ".tbi"))) << "named by no package row";
   EXPECT_EQ(TimesAsked("/pic/jpeg/m3.jpg"), 0u);
@@ -911,8 +925,7 @@ TEST_F(PictureDownloaderTest, BareSchemeIsNoPictureAndTouchesNothing) {
 
   EXPECT_EQ(
       result.desc,
-      Src("") + link +
-          BackgroundRef("file://" + (ItemFolder("T") / DescriptionName(part, "jpg")).string()));
+      Src("") + link + BackgroundRef(Reference(ItemFolder("T") / DescriptionName(part, "jpg"))));
   EXPECT_EQ(Messages()[0], " 线程：2  正在下载第:7/9 个宝贝 描述图片 1/1\r\n");  // pass 3
   EXPECT_EQ(sandbox_->RequestCount("picture"), 1u);
 }
@@ -1005,8 +1018,7 @@ TEST_F(PictureDownloaderTest, FiveWorkersShareOneDownloader) {
 
   std::set<std::string> names;
   for (const ItemRecord& record : results) {
-    EXPECT_EQ(record.desc,
-              SrcRef("file://" + (ItemFolder("同款") / DescriptionName(part, "png")).string()));
+    EXPECT_EQ(record.desc, SrcRef(Reference(ItemFolder("同款") / DescriptionName(part, "png"))));
     for (std::size_t at = 0; at < record.pictures.size(); at = record.pictures.find("|;", at) + 2) {
       names.insert(record.pictures.substr(at, 32));
     }
@@ -1018,7 +1030,7 @@ TEST_F(PictureDownloaderTest, FiveWorkersShareOneDownloader) {
   for (const auto& entry : fs::recursive_directory_iterator(picture_folder_)) {
     if (!entry.is_regular_file()) continue;
     ++files;
-    EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+    EXPECT_EQ(PathUtf8(entry.path()).find(".part"), std::string::npos) << entry.path();
   }
   EXPECT_EQ(files, 41u);
   EXPECT_EQ(log_->Lines().size(), 5u * (1 + 2 + 8 + 2));

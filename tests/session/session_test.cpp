@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "sandbox/sandbox.h"
+#include "support/file_address.h"
 #include "support/pattern_matchers.h"
+#include "support/platform_rules.h"
 #include "support/temporary_folder.h"
 #include "support/test_clock.h"
 #include "text/encoding.h"
@@ -62,9 +65,10 @@ TEST_F(SessionTest, LoadsBothSettingsFilesAndSetsTheDefaultSavePath) {
   EXPECT_EQ(session.settings().failure_policy(), FailurePolicy::kKeep);
   EXPECT_EQ(session.app_state().collection_mode(), CollectionMode::kNone);
 
-  const std::string folder = folder_.path().string() + "/";
-  EXPECT_THAT(session.app_state().save_path(),
-              testing::MatchesPattern(folder + "csv[0-9]{10,}\\.csv"));
+  const std::string folder = PathUtf8(folder_.path()) + testing::ThisPlatform().separator;
+  const std::string save_path = session.app_state().save_path();
+  ASSERT_THAT(save_path, StartsWith(folder));
+  EXPECT_THAT(save_path.substr(folder.size()), testing::MatchesPattern("csv[0-9]{10,}\\.csv"));
   EXPECT_EQ(session.app_state().save_target().save_folder, folder);
   EXPECT_THAT(session.app_state().save_target().save_base_name,
               testing::MatchesPattern("csv[0-9]{10,}"));
@@ -74,8 +78,8 @@ TEST_F(SessionTest, WithoutCredentialsThereIsNoJob) {
   // The provisioning answer is empty: nothing usable came back.
   testing::WriteFile(folder_ / "empty_list.txt", "");
   testing::WriteFile(folder_ / "options/services.ini",
-                     "[services]\r\nprovisioning_address=file://" +
-                         (folder_ / "empty_list.txt").string() + "\r\n");
+                     "[services]\r\nprovisioning_address=" +
+                         testing::FileAddress(folder_ / "empty_list.txt") + "\r\n");
   Session session(folder_.path());
 
   EXPECT_EQ(session.CreateJob({}), nullptr);
@@ -104,7 +108,7 @@ TEST_F(SessionTest, LoadsTheCredentialsOnceAndRunsAJobOverItsStore) {
   session.log().AddObserver([&](const std::string& line) { lines.push_back(line); });
   session.store().AddRowCountObserver([&](int rows) { row_counts.push_back(rows); });
   session.store().AppendRows(CatalogueRows(6));
-  const std::string save_path = (folder_ / "package.csv").string();
+  const std::string save_path = PathUtf8(folder_ / "package.csv");
   session.app_state().SetSavePath(save_path);
 
   std::mutex mutex;
@@ -164,7 +168,8 @@ TEST_F(SessionTest, EverythingItStampsReadsItsClock) {
   ASSERT_TRUE(sandbox.WriteRunDirectory(folder_.path()));
   Session session(folder_.path(), Session::kDefaultKeptLogLines, clock);
 
-  EXPECT_EQ(session.app_state().save_path(), folder_.path().string() + "/csv1412903107.csv");
+  EXPECT_EQ(session.app_state().save_path(),
+            PathUtf8(folder_.path()) + testing::Native("/csv1412903107.csv"));
   clock->Advance(std::chrono::seconds{1});
   session.log().AppendRecord("  x\r\n");
   EXPECT_EQ(session.log().Lines().back(), "2014年10月10日9时5分8秒  x\r\n");
@@ -174,7 +179,7 @@ TEST_F(SessionTest, EverythingItStampsReadsItsClock) {
     if (session.store().RowCount() == 10) break;
     session.store().AppendRows({{item.title, item.price, "", item.item_id}});
   }
-  session.app_state().SetSavePath((folder_ / "package.csv").string());
+  session.app_state().SetSavePath(PathUtf8(folder_ / "package.csv"));
   std::promise<JobTotals> totals;
   JobCallbacks callbacks;
   callbacks.on_completion = [&](const JobTotals& job_totals) { totals.set_value(job_totals); };

@@ -22,8 +22,8 @@ class ChildProcess {
   bool started() const;
   // The exit code; -1 when the program did not exit normally.
   int Wait();
-  // What Ctrl-C on its console would send: SIGINT on Linux, Ctrl-Break to its process group on
-  // Windows (the one console event another program can send to it alone).
+  // Ctrl-C: SIGINT on Linux; on Windows the console's Ctrl-C event, which reaches every program
+  // on the test's console (under Wine the test needs one: run it on a terminal).
   void Interrupt();
 
  private:

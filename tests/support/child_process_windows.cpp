@@ -40,6 +40,8 @@ HANDLE InheritedFile(const std::filesystem::path& path) {
                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+BOOL WINAPI LetCtrlCPass(DWORD event) { return event == CTRL_C_EVENT ? TRUE : FALSE; }
+
 }  // namespace
 
 struct ChildProcess::State {
@@ -64,11 +66,10 @@ ChildProcess::ChildProcess(const std::vector<std::string>& words,
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = out;
   startup.hStdError = err;
-  // A process group of its own, so that Interrupt reaches it and not the test.
-  state_->running =
-      out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-      CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP,
-                     nullptr, nullptr, &startup, &state_->process) != 0;
+  // No process group of its own: a new group ignores Ctrl-C.
+  state_->running = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+                    CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                   nullptr, &startup, &state_->process) != 0;
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
 }
@@ -96,7 +97,11 @@ int ChildProcess::Wait() {
 }
 
 void ChildProcess::Interrupt() {
-  GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, state_->process.dwProcessId);
+  // Ctrl-C goes to every program on the console, the test among them, which lets it pass. (Wine
+  // delivers nothing to one process group alone, and nothing at all without a console.)
+  static const bool test_lets_it_pass = SetConsoleCtrlHandler(LetCtrlCPass, TRUE) != 0;
+  static_cast<void>(test_lets_it_pass);
+  GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
 }
 
 }  // namespace pelmora::testing

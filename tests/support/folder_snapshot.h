@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "base/utf8_path.h"
 #include "support/temporary_folder.h"
 
 namespace pelmora::testing {
@@ -16,7 +17,7 @@ inline std::map<std::string, std::string> FolderSnapshot(const std::filesystem::
   std::error_code error;
   for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
        !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    const std::string name = std::filesystem::relative(it->path(), folder).string();
+    const std::string name = PathUtf8(std::filesystem::relative(it->path(), folder));
     snapshot[name] = it->is_directory() ? "<folder>" : ReadFile(it->path());
   }
   return snapshot;

@@ -14,6 +14,8 @@ class LoopbackSocket {
  public:
   // A listener on a port of the system's choosing; valid() is false when there is none.
   static LoopbackSocket Listen();
+  // A port of the system's choosing held without listening: every connection to it is refused.
+  static LoopbackSocket Refusing();
   static LoopbackSocket Connect(int port);
 
   LoopbackSocket(LoopbackSocket&& other) noexcept;

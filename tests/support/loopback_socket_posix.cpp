@@ -36,6 +36,19 @@ LoopbackSocket LoopbackSocket::Listen() {
   return LoopbackSocket(fd, ntohs(address.sin_port));
 }
 
+LoopbackSocket LoopbackSocket::Refusing() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return LoopbackSocket(kNone);
+  sockaddr_in address = Loopback(0);
+  socklen_t length = sizeof address;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    close(fd);
+    return LoopbackSocket(kNone);
+  }
+  return LoopbackSocket(fd, ntohs(address.sin_port));
+}
+
 LoopbackSocket LoopbackSocket::Connect(int port) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return LoopbackSocket(kNone);

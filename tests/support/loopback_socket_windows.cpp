@@ -44,6 +44,20 @@ LoopbackSocket LoopbackSocket::Listen() {
   return LoopbackSocket(static_cast<std::intptr_t>(listener), ntohs(address.sin_port));
 }
 
+LoopbackSocket LoopbackSocket::Refusing() {
+  StartWinsock();
+  const SOCKET bound = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (bound == INVALID_SOCKET) return LoopbackSocket(kNone);
+  sockaddr_in address = Loopback(0);
+  int length = sizeof address;
+  if (bind(bound, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(bound, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    closesocket(bound);
+    return LoopbackSocket(kNone);
+  }
+  return LoopbackSocket(static_cast<std::intptr_t>(bound), ntohs(address.sin_port));
+}
+
 LoopbackSocket LoopbackSocket::Connect(int port) {
   StartWinsock();
   const SOCKET connection = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
