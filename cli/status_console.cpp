@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/console_output.h"
+#include "base/stoppable_wait.h"
 
 namespace pelmora::cli {
 namespace {
@@ -62,9 +63,9 @@ void StatusConsole::Finish(StatusLine status_line) {
 
 void StatusConsole::WriteGathered(std::stop_token stop) {
   std::unique_lock lock(mutex_);
-  while (gathered_changed_.wait(lock, stop, [this] { return !gathered_.empty(); })) {
+  while (WaitUnlessStopped(gathered_changed_, lock, stop, [this] { return !gathered_.empty(); })) {
     // Lines that come close together go out in one write.
-    gathered_changed_.wait_for(lock, stop, kGatherTime, [] { return false; });
+    SleepUnlessStopped(gathered_changed_, lock, stop, kGatherTime);
     lock.unlock();
     Flush();
     lock.lock();

@@ -10,6 +10,7 @@
 #include "acquire/page_text.h"
 #include "acquire/result_summary.h"
 #include "acquire/shop_page_parser.h"
+#include "base/stoppable_wait.h"
 #include "listio/list_file.h"
 #include "text/character_references.h"
 #include "text/text_cuts.h"
@@ -104,7 +105,7 @@ CollectProgress ItemCollector::Progress() const {
 
 void ItemCollector::CarryOutPresses(std::stop_token stop) {
   std::unique_lock lock(mutex_);
-  while (changed_.wait(lock, stop, [this] { return !presses_.empty(); })) {
+  while (WaitUnlessStopped(changed_, lock, stop, [this] { return !presses_.empty(); })) {
     const Press press = std::move(presses_.front());
     presses_.pop_front();
     press_running_ = true;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/digest.h"
+#include "base/stoppable_wait.h"
 
 namespace pelmora {
 namespace {
@@ -59,7 +60,7 @@ bool PauseUnlessStopped(std::chrono::milliseconds pause, const std::stop_token& 
   std::mutex mutex;
   std::condition_variable_any woken;
   std::unique_lock lock(mutex);
-  woken.wait_for(lock, stop, pause, [] { return false; });
+  SleepUnlessStopped(woken, lock, stop, pause);
   return !stop.stop_requested();
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/stoppable_wait.h"
 #include "base/utf8_path.h"
 #include "base/write_failure_text.h"
 #include "listio/save_path_check.h"
@@ -177,7 +178,7 @@ std::vector<ItemFailure> GenerationJob::FailedItems() const {
 
 bool GenerationJob::PassPauseGate(std::stop_token stop) {
   std::unique_lock lock(pause_mutex_);
-  pause_changed_.wait(lock, stop, [this] { return !paused_; });
+  WaitUnlessStopped(pause_changed_, lock, stop, [this] { return !paused_; });
   return !stop.stop_requested();
 }
 

@@ -47,6 +47,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/stoppable_wait.h"
 #include "base/utf8_path.h"
 #include "gui/dialogs/completion_window.h"
 #include "gui/dialogs/dialogs.h"
@@ -114,7 +115,7 @@ class Watchdog {
         std::fflush(stdout);
         std::_Exit(1);
       }
-      changed_.wait_for(lock, stop, std::chrono::milliseconds(200), [] { return false; });
+      pelmora::SleepUnlessStopped(changed_, lock, stop, std::chrono::milliseconds(200));
     }
   }
 

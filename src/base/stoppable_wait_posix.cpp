@@ -1,0 +1,15 @@
+#include "base/stoppable_wait.h"
+
+namespace pelmora {
+
+bool WaitUnlessStopped(std::condition_variable_any& changed, std::unique_lock<std::mutex>& lock,
+                       std::stop_token stop, const std::function<bool()>& done) {
+  return changed.wait(lock, std::move(stop), done);
+}
+
+void SleepUnlessStopped(std::condition_variable_any& changed, std::unique_lock<std::mutex>& lock,
+                        std::stop_token stop, std::chrono::milliseconds duration) {
+  changed.wait_for(lock, std::move(stop), duration, [] { return false; });
+}
+
+}  // namespace pelmora
