@@ -83,6 +83,22 @@ void KeepAttributes(const std::filesystem::path& temporary, const std::filesyste
   SetFileAttributesW(temporary.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
 }
 
+// Windows refuses to replace a file while another handle holds it (a second writer of the same
+// picture finishing its write, a virus scanner having a look); Linux's rename never waits for
+// that. Such a hold is short, so the move is tried again for up to half a second.
+DWORD MoveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                    DWORD flags) {
+  constexpr int kTries = 50;
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExW(temporary.c_str(), target.c_str(), flags) != 0) return ERROR_SUCCESS;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == kTries) {
+      return error;
+    }
+    Sleep(10);
+  }
+}
+
 }  // namespace
 
 WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
@@ -106,7 +122,7 @@ WriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_v
   if (error == ERROR_SUCCESS) {
     if (options.keep_permissions) KeepAttributes(temporary, target);
     const DWORD flags = MOVEFILE_REPLACE_EXISTING | (options.sync ? MOVEFILE_WRITE_THROUGH : 0);
-    if (MoveFileExW(temporary.c_str(), target.c_str(), flags) == 0) error = GetLastError();
+    error = MoveIntoPlace(temporary, target, flags);
   }
   if (error != ERROR_SUCCESS) {
     DeleteFileW(temporary.c_str());
