@@ -158,8 +158,8 @@ bool IsSection(const ParsedLine& line, const std::string& lower_name) {
 
 std::optional<std::string> Find(const Content& content, std::string_view section,
                                 std::string_view key) {
-  const std::string lower_section = ToLowerAscii(section);
-  const std::string lower_key = ToLowerAscii(key);
+  const std::string lower_section = ToLowerAscii(TrimSpacesAndTabs(section));
+  const std::string lower_key = ToLowerAscii(TrimSpacesAndTabs(key));
   bool in_section = false;
   for (const Line& line : content.lines) {
     const ParsedLine parsed = Parse(content.encoding, line);
@@ -174,9 +174,11 @@ std::optional<std::string> Find(const Content& content, std::string_view section
 }
 
 void Apply(Content& content, const IniEntry& entry) {
-  const std::string lower_section = ToLowerAscii(entry.section);
-  const std::string lower_key = ToLowerAscii(entry.key);
-  const std::string new_line = Encode(content.encoding, entry.key + "=" + entry.value);
+  const std::string section(TrimSpacesAndTabs(entry.section));
+  const std::string key(TrimSpacesAndTabs(entry.key));
+  const std::string lower_section = ToLowerAscii(section);
+  const std::string lower_key = ToLowerAscii(key);
+  const std::string new_line = Encode(content.encoding, key + "=" + entry.value);
   const std::string line_end = Encode(content.encoding, "\r\n");
 
   bool in_section = false;
@@ -205,7 +207,7 @@ void Apply(Content& content, const IniEntry& entry) {
     content.lines.insert(content.lines.begin() + static_cast<std::ptrdiff_t>(*insert_at),
                          {new_line, line_end});
   } else {
-    content.lines.push_back({Encode(content.encoding, "[" + entry.section + "]"), line_end});
+    content.lines.push_back({Encode(content.encoding, "[" + section + "]"), line_end});
     content.lines.push_back({new_line, line_end});
   }
 }

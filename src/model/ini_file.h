@@ -18,9 +18,10 @@ struct IniEntry {
 
 // A Windows profile file (sections in brackets, key=value lines), read and written as the
 // profile-string functions do in code page 936. Names are case-insensitive; names and values
-// are trimmed of spaces and tabs (never of the full-width space); one pair of quotes around a
-// value is dropped on reading; a NUL ends a value; CR LF, LF and a lone CR each end a line; of a
-// section that appears twice only the first counts. A file that starts with a UTF-8 or UTF-16LE
+// are trimmed of spaces and tabs (never of the full-width space), the names asked for and
+// written as well as those in the file; one pair of quotes around a value is dropped on reading;
+// a NUL ends a value; CR LF, LF and a lone CR each end a line; of a section that appears twice
+// only the first counts. A file that starts with a UTF-8 or UTF-16LE
 // byte-order mark is read and written in that encoding, any other in GBK; a value read from the
 // first kind comes back as code page 936 holds it, each byte that is no text in the file's
 // encoding and each character GBK cannot hold reading as "?". A write replaces the
