@@ -36,8 +36,8 @@ pelmora_install_packages() {
   apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 }
 
-# pelmora_build BUILD_DIR [extra cmake arguments...]
-pelmora_build() {
+# pelmora_configure BUILD_DIR [extra cmake arguments...]
+pelmora_configure() {
   local build_dir=$1
   shift
   local options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
@@ -47,8 +47,12 @@ pelmora_build() {
   else
     options+=(-DPELMORA_WERROR=OFF)
   fi
-  cmake -S "$PELMORA_ROOT" -B "$PELMORA_ROOT/$build_dir" "${options[@]}" "$@" &&
-    cmake --build "$PELMORA_ROOT/$build_dir"
+  cmake -S "$PELMORA_ROOT" -B "$PELMORA_ROOT/$build_dir" "${options[@]}" "$@"
+}
+
+# pelmora_build BUILD_DIR [extra cmake arguments...]
+pelmora_build() {
+  pelmora_configure "$@" && cmake --build "$PELMORA_ROOT/$1"
 }
 
 # pelmora_lint BUILD_DIR: formatting of every C++ file, then clang-tidy over the product's sources.

@@ -60,4 +60,5 @@ def main():
         raise SystemExit(f"{path}: no text drawn (dark share {share:.1%})")
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# ./test --windows: the Windows x64 build, cross-built with mingw-w64 and tested under Wine.
+#
+# Installs what is missing, builds (or finds) the dependency cache, builds the Linux pelmora-cli
+# that the Windows one is compared with into build/, cross-builds the programs and the tests into
+# build-win/ and runs the whole suite there under Wine: the core, CLI and end-to-end tests, the
+# window's tests offscreen, the real window on Xvfb, and the comparison of the two builds'
+# packages. What cannot run under Wine is named in the README ("Windows").
+set -euo pipefail
+PELMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck source=scripts/windows/common.sh
+source "$PELMORA_ROOT/scripts/windows/common.sh"
+
+started=$SECONDS
+pelmora_windows_prepare
+
+# Only the two programs the comparison runs; ./test builds the rest of build/.
+pelmora_configure build
+cmake --build "$PELMORA_ROOT/build" --target pelmora-cli pelmora-sandbox
+
+# Test discovery runs the test programs as they are linked, so Wine is ready before the build.
+pelmora_wine_environment "$PELMORA_ROOT/build-win/wine"
+pelmora_windows_build build-win -DPELMORA_LINUX_BUILD="$PELMORA_ROOT/build"
+
+# Under Wine a program gets a console only when started from a terminal, and Ctrl-C reaches a
+# program only through its console: ctest runs on a pseudo-terminal of its own (script), with
+# its output in a log that is shown as it grows.
+log=$PELMORA_ROOT/build-win/ctest.log
+: >"$log"
+script --quiet --return --command \
+  "ctest --test-dir '$PELMORA_ROOT/build-win' --output-on-failure -j $(nproc) --timeout 600 \
+     >'$log' 2>&1" /dev/null </dev/null &
+tests=$!
+tail --pid="$tests" -n +1 -f "$log"
+status=0
+wait "$tests" || status=$?
+wineserver -k 2>/dev/null || true
+echo "./test --windows: $((SECONDS - started)) s"
+exit "$status"
