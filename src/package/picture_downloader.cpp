@@ -103,10 +103,14 @@ WriteResult WriteListedPicture(const std::string& path, const Bytes& data) {
 // The picture folder is there as a rule, so one call makes the item folder; its parents are made
 // only when they are missing.
 WriteResult MakeItemFolder(const std::string& folder) {
-  if (MakeFolder(Utf8Path(folder))) return {true, "", 0};
+  const std::filesystem::path path = Utf8Path(folder);
+  if (MakeFolder(path)) return {true, "", 0};
   std::error_code error;
-  std::filesystem::create_directories(Utf8Path(folder), error);
+  std::filesystem::create_directories(path, error);
   if (!error) return {true, "", 0};
+  // A file where a folder of the path should be is "File exists" to the library; to the user
+  // the folder is missing.
+  if (error == std::errc::file_exists) error = std::make_error_code(std::errc::not_a_directory);
   return {false, error.message(), error.value()};
 }
 
