@@ -1,8 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -11,7 +8,7 @@
 #include <vector>
 
 #include "base/utf8_path.h"
-#include "cli_process.h"
+#include "collect_fixture.h"
 #include "listio/list_file.h"
 #include "sandbox/catalogue.h"
 #include "sandbox/sandbox.h"
@@ -24,36 +21,6 @@ namespace {
 using testing::CliProcess;
 using ::testing::HasSubstr;
 using testing::ReadFile;
-using testing::TemporaryFolder;
-
-struct CliResult {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-class CollectCommandTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(sandbox_.Start());
-    ASSERT_TRUE(sandbox_.WriteRunDirectory(run_dir_.path()));
-  }
-
-  // Runs the built pelmora-cli with the sandbox's run directory.
-  CliResult Cli(const std::vector<std::string>& words) {
-    std::vector<std::string> args = {"--run-dir", PathUtf8(run_dir_.path())};
-    args.insert(args.end(), words.begin(), words.end());
-    CliProcess cli(args, run_dir_.path());
-    const int exit_code = cli.Wait();
-    return {exit_code, cli.Stdout(), cli.Stderr()};
-  }
-
-  std::vector<ItemEntry> ListRows() const { return ParseListFile(ReadFile(list_)); }
-
-  Sandbox sandbox_;
-  TemporaryFolder run_dir_;
-  std::filesystem::path list_ = run_dir_ / "list.txt";
-};
 
 TEST_F(CollectCommandTest, CallsAccumulateInTheListFile) {
   const CatalogueShop& shop = sandbox_.GetCatalogue().Shops()[2];
@@ -203,45 +170,6 @@ TEST_F(CollectCommandTest, CtrlCSavesTheItemsFoundSoFar) {
   EXPECT_GT(saved, 0u);
   EXPECT_LT(saved, sandbox_.GetCatalogue().Shops()[4].items.size());
   EXPECT_THAT(cli.Stdout(), HasSubstr(std::to_string(saved) + " items added"));
-}
-
-// Ctrl-C while the list file is read ends the reading there, in both commands that read one: the
-// run ends, the list stays as it was and nothing is fetched. The list is a note and 256 MB of zero
-// bytes, each the end of an empty line, which take no room on the disk and keep the reading going
-// well past the moment the file is opened, when the Ctrl-C is sent.
-TEST_F(CollectCommandTest, CtrlCWhileTheListFileIsReadEndsTheRunAndChangesNothing) {
-  const std::uintmax_t list_size = std::uintmax_t{256} << 20;
-  const std::string package = (run_dir_ / "package.csv").string();
-  const struct {
-    std::vector<std::string> words;
-    std::string err;
-  } cases[] = {
-      {{"collect", "--mode", "shop", "--list", list_.string(),
-        "http://" + sandbox_.ShopHost(2) + "/"},
-       "pelmora-cli: interrupted while the list file was read; nothing was changed\n"},
-      {{"generate", "--list", list_.string(), "--out", package},
-       "pelmora-cli: interrupted before the job started; nothing was written\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.words[0]);
-    testing::WriteFile(list_, "# note\r\n");
-    std::filesystem::resize_file(list_, list_size);
-    const int opens = inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(inotify_add_watch(opens, list_.c_str(), IN_OPEN), 0);
-    std::vector<std::string> args = {"--run-dir", run_dir_.path().string()};
-    args.insert(args.end(), c.words.begin(), c.words.end());
-    CliProcess cli(args, run_dir_.path());
-    pollfd opened{opens, POLLIN, 0};
-    const int polled = poll(&opened, 1, 10000);  // against a hang only
-    close(opens);
-    ASSERT_EQ(polled, 1) << "the list file was never opened";
-    cli.Interrupt();
-    EXPECT_EQ(cli.Wait(), 1);
-    EXPECT_EQ(cli.Stderr(), c.err);
-    EXPECT_EQ(std::filesystem::file_size(list_), list_size);
-    EXPECT_FALSE(std::filesystem::exists(package));
-  }
-  EXPECT_EQ(sandbox_.RequestCount("shop"), 0u);
 }
 
 TEST_F(CollectCommandTest, NothingFoundStillSucceeds) {

@@ -88,7 +88,9 @@ TEST(IniFileAgainstWindows, BothReadEveryCaseAlikeAndBothWritesReadBackAlike) {
     const auto system_reads = [&](const std::filesystem::path& file, const std::string& section,
                                   const std::string& key) {
       const std::optional<std::string> value = SystemReadAnsi(file, section, key);
-      if (ansi) EXPECT_EQ(SystemReadWide(file, section, key), value) << section << "/" << key;
+      if (ansi) {
+        EXPECT_EQ(SystemReadWide(file, section, key), value) << section << "/" << key;
+      }
       return value;
     };
     WriteFile(ours, c.file);
