@@ -20,7 +20,9 @@ program_folder=$1 sandbox=$2 run_dir=$3 work=$4
 find_run_dir=false
 [[ "${5:-}" == "--find-run-dir" ]] && find_run_dir=true
 
+# A run directory given to the program is this check's own: what an earlier run left goes.
 rm -rf "$work"
+$find_run_dir || rm -rf "$run_dir"
 mkdir -p "$work" "$run_dir"
 # A program that cannot start may wait for a click on an error box: every run has a limit.
 timeout 600 wine "$sandbox" --run-dir "$(pelmora_windows_path "$run_dir")" \

@@ -23,6 +23,7 @@
 #include "gui/widgets/address_box.h"
 #include "gui_test_support.h"
 #include "sandbox/sandbox.h"
+#include "support/platform_rules.h"
 #include "support/test_clock.h"
 
 namespace pelmora {
@@ -275,21 +276,26 @@ class CollectionPageTest : public QObject {
         << "out/包😀.csv"
         << "保存路径中有GBK编码无法表示的字符，数据包中的图片地址将找不到图片，请更换保存路径："
            "%1/out/包😀.csv";
-    QTest::newRow("a link to a name the picture folder would take")
-        << "out/link.csv"
-        << "数据包文件没有扩展名，会与它的图片文件夹同名，请选择一个以 .csv 结尾的文件名：%1/out/"
-           "target";
+    if (testing::ThisPlatform().links) {
+      QTest::newRow("a link to a name the picture folder would take")
+          << "out/link.csv"
+          << "数据包文件没有扩展名，会与它的图片文件夹同名，请选择一个以 .csv 结尾的文件名：%1/out/"
+             "target";
+    }
   }
 
   void aSavePathThatCannotTakeThePackageIsRefused() {
     QFETCH(QString, path);
     QFETCH(QString, message);
-    const QString folder = QString::fromStdString(core_->folder.path().string());
+    const QString folder = QString::fromStdString(PathUtf8(core_->folder.path()));
     std::filesystem::create_directory(core_->folder / "pack.dir");
     testing::WriteFile(core_->folder / "out" / "target", "kept");
-    std::filesystem::create_symlink(core_->folder / "out" / "target",
-                                    core_->folder / "out" / "link.csv");
-    window_->save_path_box()->setText(folder + "/" + path);
+    if (testing::ThisPlatform().links) {
+      std::filesystem::create_symlink(core_->folder / "out" / "target",
+                                      core_->folder / "out" / "link.csv");
+    }
+    window_->save_path_box()->setText(
+        QString::fromStdString(testing::Native((folder + "/" + path).toStdString())));
     AddItems(3, UnknownItem::kLeftOut);
     Dialogs::SetNextAnswer(QMessageBox::Ok);
     QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
@@ -297,7 +303,8 @@ class CollectionPageTest : public QObject {
     QTRY_VERIFY((shown += Dialogs::TakeShown(), !shown.isEmpty()));
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].title, QString("提示"));
-    QCOMPARE(shown[0].text, message.arg(folder));
+    QCOMPARE(shown[0].text,
+             QString::fromStdString(testing::Native(message.arg(folder).toStdString())));
     ExpectRunningState(false);
     QCOMPARE(page_->job()->Totals().total, 0);  // no item was taken
     QCOMPARE(page_->list_model()->rowCount(), 3);
@@ -310,13 +317,13 @@ class CollectionPageTest : public QObject {
   // of the name itself, as pelmora-cli reads it.
   void aNameWithoutAnExtensionGetsCsv() {
     window_->save_path_box()->setText(
-        QString::fromStdString((core_->folder / "out" / "包").string()));
+        QString::fromStdString(PathUtf8(core_->folder / "out" / Utf8Path("包"))));
     AddItems(1, UnknownItem::kLeftOut);
     QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
     CompletionWindow* done = WaitForCompletion();
     QCOMPARE(Label(done, "透明标签2"), QString("成功下载： 1"));
-    QVERIFY(std::filesystem::is_regular_file(core_->folder / "out" / "包.csv"));
-    QVERIFY(std::filesystem::is_directory(core_->folder / "out" / "包"));
+    QVERIFY(std::filesystem::is_regular_file(core_->folder / "out" / Utf8Path("包.csv")));
+    QVERIFY(std::filesystem::is_directory(core_->folder / "out" / Utf8Path("包")));
 
     // The next job would replace that file: the question names it.
     AddItems(1, UnknownItem::kLeftOut);
@@ -324,7 +331,7 @@ class CollectionPageTest : public QObject {
     QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
     const QString asked =
         QString("数据包文件 %1 已经存在，是否替换？")
-            .arg(QString::fromStdString((core_->folder / "out" / "包.csv").string()));
+            .arg(QString::fromStdString(PathUtf8(core_->folder / "out" / Utf8Path("包.csv"))));
     testing::ExpectBox("提示", asked.toUtf8().constData());
   }
 
@@ -443,9 +450,10 @@ class CollectionPageTest : public QObject {
     auto clock = std::make_shared<TestClock>(2024, 5, 1, 12, 0, 0);
     OpenWindow(clock);
     window_->SetDefaultSavePath();
-    const QString folder = QString::fromStdString(core_->folder.path().string());
+    const QString folder = QString::fromStdString(PathUtf8(core_->folder.path()) +
+                                                  testing::ThisPlatform().separator + "csv");
     const QRegularExpression stamped("^" + QRegularExpression::escape(folder) +
-                                     "/csv([0-9]{10,})\\.csv$");
+                                     "([0-9]{10,})\\.csv$");
     const QString first = window_->save_path_box()->text();
     const QRegularExpressionMatch first_match = stamped.match(first);
     QVERIFY2(first_match.hasMatch(), qPrintable(first));
@@ -454,7 +462,7 @@ class CollectionPageTest : public QObject {
     clock->Advance(std::chrono::seconds(5));
     QTest::mouseClick(Find<QPushButton>(window_, "开始"), Qt::LeftButton);
     CompletionWindow* done = WaitForCompletion();
-    QVERIFY(std::filesystem::is_regular_file(first.toStdString()));
+    QVERIFY(std::filesystem::is_regular_file(Utf8Path(first.toStdString())));
     const QString second = window_->save_path_box()->text();
     const QRegularExpressionMatch second_match = stamped.match(second);
     QVERIFY2(second_match.hasMatch(), qPrintable(second));
@@ -467,7 +475,7 @@ class CollectionPageTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(Label(done, "透明标签2"), QString("成功下载： 0"), kGuardMs);
     QTRY_VERIFY(!page_->job()->running());
     QCOMPARE(window_->save_path_box()->text(), second);
-    QVERIFY(!std::filesystem::exists(second.toStdString()));
+    QVERIFY(!std::filesystem::exists(Utf8Path(second.toStdString())));
   }
 
   // The bar under the list tells of the latest press only: an address that yields no pages

@@ -182,13 +182,12 @@ class ListCommandsTest : public QObject {
   // Without a program for the link or the spreadsheet, the user is told so.
   void whatTheDesktopCannotOpenIsSaid_data() {
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("message");  // %1: the run directory
+    QTest::addColumn<QString>("message");  // %1: the spreadsheet file in the run directory
     QTest::newRow("the item's link")
         << "用IE打开宝贝链接"
         << "没有找到可以打开宝贝链接的程序：https://item.example/item.htm?id=1";
-    QTest::newRow("the spreadsheet")
-        << "用EXCEL打开宝贝列表"
-        << "宝贝列表已经写入表格文件 %1/temp.xlsx，但没有找到可以打开它的程序！";
+    QTest::newRow("the spreadsheet") << "用EXCEL打开宝贝列表"
+                                     << "宝贝列表已经写入表格文件 %1，但没有找到可以打开它的程序！";
   }
 
   void whatTheDesktopCannotOpenIsSaid() {
@@ -203,7 +202,8 @@ class ListCommandsTest : public QObject {
     QTRY_VERIFY((shown += Dialogs::TakeShown(), !shown.isEmpty()));
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].title, QString("提示"));
-    QCOMPARE(shown[0].text, message.arg(QString::fromStdString(core_->folder.path().string())));
+    QCOMPARE(shown[0].text,
+             message.arg(QString::fromStdString(PathUtf8(core_->folder / "temp.xlsx"))));
     QCOMPARE(Dialogs::TakeOpenedAddresses().size(), 1);
   }
 

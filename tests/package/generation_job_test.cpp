@@ -20,6 +20,7 @@
 #include "model/ini_file.h"
 #include "model/settings.h"
 #include "support/folder_snapshot.h"
+#include "support/platform_rules.h"
 #include "support/running_server.h"
 #include "support/temporary_folder.h"
 #include "text/encoding.h"
@@ -541,6 +542,7 @@ TEST_F(GenerationJobTest, ASavePathThatCannotTakeThePackageIsRefusedBeforeAnyIte
 // package takes the place of the file it points at and its pictures lie beside that file.
 TEST_F(GenerationJobTest, ASavePathThatIsALinkPutsThePackageAndItsPicturesWhereItPoints) {
   namespace fs = std::filesystem;
+  if (!testing::ThisPlatform().links) GTEST_SKIP() << "the Windows C++ library makes no links";
   store_.AppendRows(CatalogueRows(2));
   const fs::path target = folder_ / "real" / "target.csv";
   fs::create_directories(target.parent_path());

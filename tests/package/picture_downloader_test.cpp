@@ -852,7 +852,7 @@ TEST_F(PictureDownloaderTest, ALongTitleIsCutBeforeTheCharacterTheLimitFallsIn) 
     record.title = c.title;
     record.desc = Src(part);
     const fs::path stored = ItemFolder(c.folder) / DescriptionName(part, "jpg");
-    EXPECT_EQ(Run(record).desc, SrcRef("file://" + stored.string()));
+    EXPECT_EQ(Run(record).desc, SrcRef(Reference(stored)));
     EXPECT_TRUE(fs::exists(stored));
   }
 }

@@ -13,6 +13,7 @@ struct PlatformRules {
   const char* local_reference_prefix;
   const char* data_variable;  // the environment variable that names the user's data folder
   const char* data_folder;    // the run directory's name in it
+  bool links;  // whether the tests can make symbolic links (the Windows C++ library makes none)
 };
 
 const PlatformRules& ThisPlatform();

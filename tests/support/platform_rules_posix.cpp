@@ -3,7 +3,7 @@
 namespace pelmora::testing {
 
 const PlatformRules& ThisPlatform() {
-  static constexpr PlatformRules kLinux{'/', "file://", "XDG_DATA_HOME", "pelmora"};
+  static constexpr PlatformRules kLinux{'/', "file://", "XDG_DATA_HOME", "pelmora", true};
   return kLinux;
 }
 

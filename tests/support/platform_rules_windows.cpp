@@ -3,7 +3,7 @@
 namespace pelmora::testing {
 
 const PlatformRules& ThisPlatform() {
-  static constexpr PlatformRules kWindows{'\\', "file:///", "APPDATA", "Pelmora"};
+  static constexpr PlatformRules kWindows{'\\', "file:///", "APPDATA", "Pelmora", false};
   return kWindows;
 }
 
