@@ -18,6 +18,10 @@ PELMORA_ROOT=$(cd "$here/../.." && pwd)
 source "$here/common.sh"
 
 started=$SECONDS
+# Each step says when it begins, in seconds since the start: where the time goes.
+step() {
+  echo "== $* ($((SECONDS - started)) s)"
+}
 fail() {
   echo "dist.sh: $*" >&2
   exit 1
@@ -41,7 +45,7 @@ objdump=x86_64-w64-mingw32-objdump
 wine_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
 [[ -d "$wine_dlls" ]] || fail "no Wine DLL folder at $wine_dlls"
 
-echo "== the files of $folder"
+step "the files of $folder"
 rm -rf "$dist" "$(dirname "$stage")"
 mkdir -p "$dist" "$stage/platforms" "$stage/styles" "$stage/translations" "$stage/licenses"
 programs=(pelmora.exe pelmora-cli.exe pelmora-sandbox.exe)
@@ -75,10 +79,10 @@ for own in LICENSE LICENSE.txt LICENSE.md COPYING; do
 done
 mkdir "$stage/options"
 
-echo "== $zip_file"
+step "$zip_file"
 (cd "$(dirname "$stage")" && zip -q -r -X -9 "$zip_file" "$folder")
 
-echo "== $setup_file"
+step "$setup_file"
 # The installer's list of files, as NSIS lines: install each, and remove exactly those again.
 nsis_files=$(dirname "$stage")/files.nsh
 (
@@ -129,7 +133,7 @@ wine_wait() {
   timeout 300 wineserver -w || fail "the Wine prefix $WINEPREFIX did not come to an end"
 }
 
-echo "== the zip, unpacked into a Chinese folder, run portable"
+step "the zip, unpacked into a Chinese folder, run portable"
 unpacked="$check/测试 文件夹"
 unzip -q "$zip_file" -d "$unpacked"
 portable=$unpacked/$folder
@@ -145,7 +149,7 @@ wine_wait
 [[ ! -e "$appdata" ]] || fail "the portable program wrote into $appdata"
 echo "ok   the portable program kept to its folder: $portable"
 
-echo "== the installer, silent, in a fresh Wine prefix"
+step "the installer, silent, in a fresh Wine prefix"
 pelmora_wine_environment "$check/wine-setup"
 unset WINEPATH
 appdata=$(wine_appdata)/Pelmora
@@ -167,6 +171,7 @@ grep -qF 'Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pelmora]' 
   "$WINEPREFIX/system.reg" && fail "the Uninstall entry went into the 32-bit view"
 echo "ok   installed into $installed, with a Start-menu entry and an Uninstall entry"
 
+step "the installed program, from Program Files"
 "$here/window_check.sh" "$installed" "$installed/pelmora-sandbox.exe" "$appdata" \
   "$check/setup-run" --find-run-dir || fail "the installed program's window check failed"
 wine_wait
@@ -176,6 +181,7 @@ diff -r --exclude=options --exclude=uninstall.exe "$stage" "$installed" ||
   fail "the installed program wrote into its own folder"
 echo "ok   the installed program used %APPDATA%\\Pelmora: $appdata"
 
+step "the uninstaller, silent"
 timeout 300 wine "$installed/uninstall.exe" /S || fail "uninstall.exe /S ended with $?"
 # The uninstaller runs on from a copy in %TEMP%, so that it can remove itself.
 wine_wait
