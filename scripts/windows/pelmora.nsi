@@ -1,5 +1,5 @@
 ; Pelmora's installer, made by scripts/windows/dist.sh:
-;   makensis -INPUTCHARSET UTF8 -DVERSION=3.28 -DFILES=files.nsh -DSIZE_KB=60000 -DOUTFILE=... pelmora.nsi
+;   makensis -INPUTCHARSET UTF8 -DVERSION=<version> -DFILES=files.nsh -DSIZE_KB=<size> -DOUTFILE=<setup.exe> pelmora.nsi
 ; FILES names every file of the installed folder (the zip's folder without options/), with the
 ; lines that install them and the lines that remove exactly them again.
 ;
