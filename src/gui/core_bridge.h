@@ -17,8 +17,8 @@ namespace pelmora {
 // while it joins that worker would never end), and nothing here runs an event loop.
 //
 // One lifetime rule: a notice for an object that is gone is dropped. A notice still queued
-// when the bridge goes is discarded with it, as the bridge is the context object of its queued
-// call; one posted later is refused at the door the bridge closes as it goes.
+// when the bridge goes is discarded with it; one posted later is refused at the door the bridge
+// closes as it goes.
 class CoreBridge : public QObject {
   Q_OBJECT
 
@@ -70,6 +70,8 @@ class CoreBridge : public QObject {
   }
 
  private:
+  Q_INVOKABLE void RunNext();
+
   Sender sender_;
 };
 

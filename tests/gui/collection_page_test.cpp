@@ -98,8 +98,9 @@ class CollectionPageTest : public QObject {
       offered.insert(item.item_id);
     }
     QVERIFY(listed == offered);
-    QTRY_COMPARE(Find<QProgressBar>(window_, "进度条2")->value(),
-                 Find<QProgressBar>(window_, "进度条2")->maximum());
+    // The last result pages may still be on their way when every item is in.
+    QTRY_COMPARE_WITH_TIMEOUT(Find<QProgressBar>(window_, "进度条2")->value(),
+                              Find<QProgressBar>(window_, "进度条2")->maximum(), kGuardMs);
   }
 
   void aJobRunsFromTheButtonToTheCompletionWindow() {

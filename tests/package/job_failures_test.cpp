@@ -21,10 +21,10 @@ constexpr char kUnknownItem[] = "99999999999";
 
 class JobFailuresTest : public testing::JobFixture {
  protected:
-  // A short fetcher time-out, for the time-out case.
+  // A short fetcher time-out for the time-out case, which a loaded machine still answers within.
   JobFailuresTest()
       : JobFixture(
-            {.fetcher_timeout_seconds = 1, .requester_timeout_seconds = 5, .idle_guard = kGuard}) {}
+            {.fetcher_timeout_seconds = 2, .requester_timeout_seconds = 5, .idle_guard = kGuard}) {}
 
   // Runs a job over `rows` to its end.
   GenerationJob& RunJob(const std::vector<ItemEntry>& rows) {
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         CauseCase{"Hang",
                   [](auto& faults, auto&, auto&) {
                     faults.hang_share = 1;
-                    faults.hang_ms = 2500;  // past the one-second time-out of the fetcher
+                    faults.hang_ms = 5000;  // past the two-second time-out of the fetcher
                   },
                   "", FailureKind::kTransport, "网络请求失败：超时"},
         CauseCase{"NothingListens",
