@@ -229,7 +229,8 @@ int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& options
       if (interrupts.WaitForInterrupt(std::chrono::milliseconds(200))) {
         ++stops;
         // The first Ctrl-C keeps what is finished; a second one drops it.
-        if (job->StopJob(stops == 1)) {
+        if (job->StopJob(stops == 1 ? GenerationJob::FinishedRows::kWrite
+                                    : GenerationJob::FinishedRows::kDiscard)) {
           console.PrintLine(stops == 1 ? cli_text::kStoppingWithWrite
                                        : cli_text::kStoppingWithoutWrite);
         }

@@ -396,10 +396,11 @@ struct Sandbox::State {
     response.set_content(page, "text/html;charset=GBK");
   }
 
-  void ServeItemPage(const httplib::Request& request, httplib::Response& response, bool tmall) {
+  void ServeItemPage(const httplib::Request& request, httplib::Response& response,
+                     Marketplace marketplace) {
     const CatalogueItem* item = catalogue.FindItem(request.get_param_value("id"));
     if (item == nullptr) return SendPage(response, NotFoundPage(), 404);
-    SendPage(response, ItemPage(*item, tmall, TitleSuffix()));
+    SendPage(response, ItemPage(*item, marketplace, TitleSuffix()));
   }
 
   void ServePicture(const httplib::Request& request, httplib::Response& response) {
@@ -511,7 +512,7 @@ struct Sandbox::State {
                response.set_content(kept ? "cookie kept" : "no cookie", "text/plain");
              }));
     main.Get("/item.htm", Wrap("item_page", [this](const auto& request, auto& response) {
-               ServeItemPage(request, response, false);
+               ServeItemPage(request, response, Marketplace::kTaobao);
              }));
     InfoPage(main, "/news.htm", "Pelmora 沙盒公告", "这是本地沙盒市场，所有店铺和宝贝都是生成的。");
     InfoPage(main, "/help.htm", "Pelmora 使用帮助",
@@ -520,7 +521,7 @@ struct Sandbox::State {
              "请检查网络，稍后重试；如果一直失败，请联系在线客服。");
     listeners[1].server->Get("/item.htm",
                              Wrap("tmall_item_page", [this](const auto& request, auto& response) {
-                               ServeItemPage(request, response, true);
+                               ServeItemPage(request, response, Marketplace::kTmall);
                              }));
     for (std::size_t shop = 0; shop < catalogue.Shops().size(); ++shop) {
       httplib::Server& server = *listeners[ShopListener(shop)].server;

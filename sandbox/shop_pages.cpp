@@ -100,7 +100,7 @@ Bytes ShopFrontPage(const Catalogue& catalogue, std::size_t shop, std::string_vi
 int ItemMarkerForm(const CatalogueItem& item) { return (item.item_id.back() - '0') % 4; }
 int ItemTitleForm(const CatalogueItem& item) { return (item.item_id.back() - '0') / 4 % 2; }
 
-Bytes ItemPage(const CatalogueItem& item, bool tmall, std::string_view title_suffix) {
+Bytes ItemPage(const CatalogueItem& item, Marketplace marketplace, std::string_view title_suffix) {
   const std::string title = EscapeHtml(item.title) + std::string(title_suffix);
   std::string html = ItemTitleForm(item) == 0 ? "<!DOCTYPE html>\n<html>\n<head>\n<meta "
                                                 "charset=\"gbk\">\n<title>" +
@@ -125,7 +125,7 @@ Bytes ItemPage(const CatalogueItem& item, bool tmall, std::string_view title_suf
               "'/>\n<script>var g_tail = {\n";
       break;
   }
-  html += std::string("  shopName:'") + (tmall ? "tmall" : "taobao") +
+  html += std::string("  shopName:'") + (marketplace == Marketplace::kTmall ? "tmall" : "taobao") +
           "'\n};\n</script>\n<h1 class=\"tb-main-title\">" + title +
           "</h1>\n<em class=\"tb-rmb-num\">" + item.price + "</em>\n</body>\n</html>\n";
   return Utf8ToGbk(html);

@@ -28,7 +28,9 @@ Bytes ShopFrontPage(const Catalogue& catalogue, std::size_t shop, std::string_vi
 
 // An item page; the item number marker takes one of its four forms and the title one of its
 // two, each chosen by the item number, so every form occurs in the catalogue.
-Bytes ItemPage(const CatalogueItem& item, bool tmall, std::string_view title_suffix = {});
+enum class Marketplace { kTaobao, kTmall };
+Bytes ItemPage(const CatalogueItem& item, Marketplace marketplace,
+               std::string_view title_suffix = {});
 
 // Which of the four item-number markers (0 to 3) and the two title forms (0, 1) a page uses.
 int ItemMarkerForm(const CatalogueItem& item);

@@ -4,27 +4,31 @@
 
 namespace pelmora {
 
-int MemoryItemStore::AppendRow(const ItemEntry& entry) { return Append({&entry, 1}, false).first; }
+int MemoryItemStore::AppendRow(const ItemEntry& entry) {
+  return Append({&entry, 1}, Repeats::kKept).first;
+}
 
-void MemoryItemStore::AppendRows(const std::vector<ItemEntry>& entries) { Append(entries, false); }
+void MemoryItemStore::AppendRows(const std::vector<ItemEntry>& entries) {
+  Append(entries, Repeats::kKept);
+}
 
 int MemoryItemStore::AppendRowIfNew(const ItemEntry& entry) {
-  const AppendedRows appended = Append({&entry, 1}, true);
+  const AppendedRows appended = Append({&entry, 1}, Repeats::kSkipped);
   return appended.count > 0 ? appended.first : -1;
 }
 
 int MemoryItemStore::AppendRowsIfNew(const std::vector<ItemEntry>& entries) {
-  return Append(entries, true).count;
+  return Append(entries, Repeats::kSkipped).count;
 }
 
 MemoryItemStore::AppendedRows MemoryItemStore::Append(std::span<const ItemEntry> entries,
-                                                      bool only_new) {
+                                                      Repeats repeats) {
   AppendedRows appended;
   {
     std::lock_guard lock(mutex_);
     appended.first = static_cast<int>(rows_.size());
     for (const ItemEntry& entry : entries) {
-      if (only_new && HoldsItem(entry.item_id)) continue;
+      if (repeats == Repeats::kSkipped && HoldsItem(entry.item_id)) continue;
       PushRow(entry);
       ++appended.count;
     }

@@ -44,9 +44,10 @@ class MemoryItemStore final : public ItemStore {
     int count = 0;
   };
 
-  // Appends `entries`, or with `only_new` each whose item neither the list nor an earlier entry
-  // holds, and tells the observers when it added any.
-  AppendedRows Append(std::span<const ItemEntry> entries, bool only_new);
+  enum class Repeats { kKept, kSkipped };
+  // Appends `entries`, or with repeats skipped each whose item neither the list nor an earlier
+  // entry holds, and tells the observers when it added any.
+  AppendedRows Append(std::span<const ItemEntry> entries, Repeats repeats);
   bool IsRow(int row) const;
   // With mutex_ held.
   void PushRow(const ItemEntry& entry);

@@ -140,7 +140,8 @@ std::string_view GenerationJob::PauseCaption() const {
   return paused_ ? package_text::kResumeCaption : package_text::kPauseCaption;
 }
 
-bool GenerationJob::StopJob(bool write_finished) {
+bool GenerationJob::StopJob(FinishedRows finished_rows) {
+  const bool write_finished = finished_rows == FinishedRows::kWrite;
   std::lock_guard lock(mutex_);
   if (phase_ == Phase::kStopping) {
     // A later "stop without writing" overrules an earlier answer; never the other way round.

@@ -82,10 +82,11 @@ class GenerationJob {
   bool StartJob();
   // Holds or releases every worker; returns true when the job is now paused.
   bool TogglePause();
-  // Ends the job, writing the rows finished so far when `write_finished` (the user's answer to
-  // the window's question). A stop without writing can still overrule one with writing until
-  // the last worker has left. False when no job was running.
-  bool StopJob(bool write_finished);
+  // What a stop does with the rows finished so far: the user's answer to the window's question.
+  enum class FinishedRows { kWrite, kDiscard };
+  // Ends the job. A stop that discards can still overrule one that writes until the last worker
+  // has left. False when no job was running.
+  bool StopJob(FinishedRows finished_rows);
 
   bool running() const;
   // "暂停" or "继续": the pause button's caption.

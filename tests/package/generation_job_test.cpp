@@ -277,7 +277,7 @@ TEST_F(GenerationJobTest, AStopBeforeAnyItemFinishedLeavesTheFileAtTheSavePath) 
   testing::WriteFile(save_path_, "an earlier package\r\n");
   GenerationJob& job = MakeJob();
   ASSERT_TRUE(job.StartJob());
-  ASSERT_TRUE(job.StopJob(true));
+  ASSERT_TRUE(job.StopJob(GenerationJob::FinishedRows::kWrite));
   ASSERT_TRUE(WaitIdle());
 
   EXPECT_EQ(Completion(), (JobTotals{3, 0, 3, false}));
@@ -384,7 +384,7 @@ TEST_F(GenerationJobTest, AThousandRowsStart) {
   ASSERT_TRUE(job.TogglePause());  // a pause left over from before is dropped at the start
   ASSERT_TRUE(job.StartJob());
   EXPECT_EQ(job.PauseCaption(), kPauseCaption);
-  EXPECT_TRUE(job.StopJob(false));
+  EXPECT_TRUE(job.StopJob(GenerationJob::FinishedRows::kDiscard));
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(CountLines("  去除空ID宝贝【实际宝贝数量为1000  个宝贝】\r\n"), 1);
   EXPECT_FALSE(std::filesystem::exists(save_path_));
@@ -406,7 +406,7 @@ class StopAfterThreeTest : public GenerationJobTest {
 TEST_F(StopAfterThreeTest, StopWithWritingKeepsWhatWasFinished) {
   GenerationJob& job = MakeJob();
   OnProgress([&job](const JobProgress& progress) {
-    if (progress.done == 3) job.StopJob(true);
+    if (progress.done == 3) job.StopJob(GenerationJob::FinishedRows::kWrite);
   });
   ASSERT_TRUE(job.StartJob());
   // Idle while the held answers are still outstanding: the stop cancelled those fetches.
@@ -419,13 +419,13 @@ TEST_F(StopAfterThreeTest, StopWithWritingKeepsWhatWasFinished) {
   ASSERT_EQ(store_.RowCount(), 7);
   EXPECT_EQ(store_.Rows(), std::vector<ItemEntry>(rows_.begin() + 3, rows_.end()));
   EXPECT_FALSE(job.running());
-  EXPECT_FALSE(job.StopJob(true));
+  EXPECT_FALSE(job.StopJob(GenerationJob::FinishedRows::kWrite));
 }
 
 TEST_F(StopAfterThreeTest, StopWithoutWritingLeavesListAndDiskAlone) {
   GenerationJob& job = MakeJob();
   OnProgress([&job](const JobProgress& progress) {
-    if (progress.done == 3) job.StopJob(false);
+    if (progress.done == 3) job.StopJob(GenerationJob::FinishedRows::kDiscard);
   });
   ASSERT_TRUE(job.StartJob());
   ASSERT_TRUE(WaitIdle());
@@ -440,8 +440,8 @@ TEST_F(StopAfterThreeTest, ALaterStopWithoutWritingOverrulesTheFirstAnswer) {
   GenerationJob& job = MakeJob();
   OnProgress([&job](const JobProgress& progress) {
     if (progress.done == 3) {
-      job.StopJob(true);
-      job.StopJob(false);
+      job.StopJob(GenerationJob::FinishedRows::kWrite);
+      job.StopJob(GenerationJob::FinishedRows::kDiscard);
     }
   });
   ASSERT_TRUE(job.StartJob());
@@ -470,7 +470,7 @@ TEST_F(StopAfterThreeTest, PauseThenStopWritesTheRowsFinishedBeforeThePause) {
     ASSERT_TRUE(three_done.wait_for(lock, kGuard, [&] { return paused; }));
   }
   EXPECT_EQ(job.PauseCaption(), kResumeCaption);
-  ASSERT_TRUE(job.StopJob(true));
+  ASSERT_TRUE(job.StopJob(GenerationJob::FinishedRows::kWrite));
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(Completion(), (JobTotals{10, 3, 7, true}));
   EXPECT_EQ(PackageLines().size(), 3u + 3u);
@@ -480,7 +480,7 @@ TEST_F(GenerationJobTest, AStopWhileItemsFinishKeepsFileListAndTotalsInAgreement
   store_.AppendRows(CatalogueRows(30));
   GenerationJob& job = MakeJob();
   OnProgress([&job](const JobProgress& progress) {
-    if (progress.done == 5) job.StopJob(true);
+    if (progress.done == 5) job.StopJob(GenerationJob::FinishedRows::kWrite);
   });
   ASSERT_TRUE(job.StartJob());
   ASSERT_TRUE(WaitIdle());

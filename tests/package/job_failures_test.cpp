@@ -143,7 +143,7 @@ TEST_F(JobFailuresTest, AStopWithWritingListsEveryRowItDidNotFinish) {
   store_.AppendRows(rows);
   GenerationJob& job = MakeJob();
   OnProgress([&job](const JobProgress& progress) {
-    if (progress.done == 1) job.StopJob(true);
+    if (progress.done == 1) job.StopJob(GenerationJob::FinishedRows::kWrite);
   });
   ASSERT_TRUE(job.StartJob());
   ASSERT_TRUE(WaitIdle());

@@ -107,9 +107,9 @@ void JobControls::Stop() {
                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
                [this](QMessageBox::StandardButton answer) {
                  if (answer == QMessageBox::Yes) {
-                   job_->StopJob(true);
+                   job_->StopJob(GenerationJob::FinishedRows::kWrite);
                  } else if (answer == QMessageBox::No) {
-                   job_->StopJob(false);
+                   job_->StopJob(GenerationJob::FinishedRows::kDiscard);
                  }
                });
 }
