@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared set-up of ./test --windows and ./run --windows: Debian packages, the dependency cache,
 # a Wine prefix and the cross build. Sourced, not run; expects PELMORA_ROOT to be set.
 # shellcheck source=scripts/setup.sh

@@ -16,10 +16,10 @@ rm -rf "$work"
 mkdir -p "$work/linux/options" "$work/windows/options"
 # Options other than the defaults, so that the settings file takes part: prices up 10 % to two
 # decimals, every stock 50, the description pictures retried.
-options=$(printf '[DL_PIC]\r\ndownload=真\r\nfall=3\r\n[PR_INFO]\r\np_type=真\r\nprice=110\r\n'
+settings=$(printf '[DL_PIC]\r\ndownload=真\r\nfall=3\r\n[PR_INFO]\r\np_type=真\r\nprice=110\r\n'
   printf 'price_num=2\r\nn_type=真\r\nnum=50\r\n[SAVE]\r\ntype=5\r\n')
 for system in linux windows; do
-  iconv -f UTF-8 -t GBK <<<"$options" >"$work/$system/options/options.ini"
+  iconv -f UTF-8 -t GBK <<<"$settings" >"$work/$system/options/options.ini"
 done
 
 sandbox_pid=""

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QTranslator>
 
-int main(int argc, char *argv[]) {
+int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const QStringList args = QApplication::arguments();
   if (args.size() != 2) return 10;

@@ -12,12 +12,12 @@ namespace {
 class Sink {
  public:
   virtual ~Sink() = default;
-  virtual void write(const std::string &line) = 0;
+  virtual void write(const std::string& line) = 0;
 };
 
 class MockSink : public Sink {
  public:
-  MOCK_METHOD(void, write, (const std::string &line), (override));
+  MOCK_METHOD(void, write, (const std::string& line), (override));
 };
 
 TEST(Smoke, MockSeesTheCall) {
