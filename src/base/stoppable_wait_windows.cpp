@@ -27,4 +27,10 @@ void SleepUnlessStopped(std::condition_variable_any& changed, std::unique_lock<s
   }
 }
 
+struct WakeOnStop::Callback {};
+
+WakeOnStop::WakeOnStop(std::stop_token, std::function<void()>) {}
+
+WakeOnStop::~WakeOnStop() = default;
+
 }  // namespace pelmora

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/stoppable_wait.h"
 #include "base/thread_owned.h"
 #include "text/text_cuts.h"
 
@@ -323,7 +324,8 @@ CURLcode Perform(CURL* easy, const std::stop_token& stop, const std::function<vo
   CURLcode result = CURLE_ABORTED_BY_CALLBACK;
   {
     CURLM* waker = multi;
-    std::stop_callback wake(stop, [waker] { curl_multi_wakeup(waker); });
+    // Where it cannot wake the poll, the poll's time-out brings the stop within its 50 ms.
+    const WakeOnStop wake(stop, [waker] { curl_multi_wakeup(waker); });
     while (!stop.stop_requested()) {
       int running = 0;
       if (curl_multi_perform(multi, &running) != CURLM_OK) {
