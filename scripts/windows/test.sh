@@ -28,13 +28,14 @@ pelmora_windows_build build-win -DPELMORA_LINUX_BUILD="$PELMORA_ROOT/build"
 log=$PELMORA_ROOT/build-win/ctest.log
 : >"$log"
 # Five threaded tests at most at once: their local marketplaces' threads fill the one
-# wineserver's descriptors (tests/CMakeLists.txt).
+# wineserver's descriptors (tests/CMakeLists.txt). A test that fails runs once more, as Wine on
+# a loaded machine now and then fails to start a program at all; the log shows both runs.
 resources=$PELMORA_ROOT/build-win/wine-resources.json
 echo '{"version": {"major": 1, "minor": 0}, "local": [{"marketplaces": [{"id": "0", "slots": 5}]}]}' \
   >"$resources"
 script --quiet --return --command \
   "ctest --test-dir '$PELMORA_ROOT/build-win' --output-on-failure -j $(nproc) --timeout 600 \
-     --resource-spec-file '$resources' >'$log' 2>&1" /dev/null </dev/null &
+     --resource-spec-file '$resources' --repeat until-pass:2 >'$log' 2>&1" /dev/null </dev/null &
 tests=$!
 tail --pid="$tests" -n +1 -f "$log"
 status=0

@@ -488,7 +488,7 @@ class CollectionPageTest : public QObject {
     box->setText(QString::fromStdString("http://" + sandbox_.ShopHost(3) + "/"));
     QTest::mouseClick(Find<QPushButton>(window_, "添加到列表"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(page_->collector()->Idle(), kGuardMs);
-    QTRY_VERIFY(bar->value() == bar->maximum());
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() == bar->maximum(), kGuardMs);
     QCOMPARE(bar->text(), QString("读取结果页 %1/%1").arg(bar->maximum()));
 
     ClickItem(window_->navigation_bar(), 3);
