@@ -20,6 +20,15 @@ cmake --build "$PELMORA_ROOT/build" --target pelmora-cli pelmora-sandbox
 
 # Test discovery runs the test programs as they are linked, so Wine is ready before the build.
 pelmora_wine_environment "$PELMORA_ROOT/build-win/wine"
+# One Windows program lasts the whole run. The first program of a Wine session starts the
+# prefix's services, which hold that program's output open until the session ends: a test that
+# happened to be first would last as long as the whole suite, and time out on a slow machine.
+keeper_input=$PELMORA_ROOT/build-win/wine-keeper
+rm -f "$keeper_input"
+mkfifo "$keeper_input"
+wine cmd.exe <"$keeper_input" >/dev/null 2>&1 &
+keeper_pid=$!
+exec {keeper}>"$keeper_input"
 pelmora_windows_build build-win -DPELMORA_LINUX_BUILD="$PELMORA_ROOT/build"
 
 # Under Wine a program gets a console only when started from a terminal, and Ctrl-C reaches a
@@ -40,6 +49,8 @@ tests=$!
 tail --pid="$tests" -n +1 -f "$log"
 status=0
 wait "$tests" || status=$?
+exec {keeper}>&-
 wineserver -k 2>/dev/null || true
+wait "$keeper_pid" 2>/dev/null || true
 echo "./test --windows: $((SECONDS - started)) s"
 exit "$status"
