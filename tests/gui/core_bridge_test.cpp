@@ -4,10 +4,11 @@
 #include <QTest>
 #include <QThread>
 #include <functional>
-#include <latch>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include "support/gate.h"
 
 namespace pelmora {
 namespace {
@@ -74,30 +75,30 @@ class CoreBridgeTest : public QObject {
 
   void aResultForABridgeGoneOrAStoppedWorkIsDropped() {
     int done = 0;
-    std::latch release(1);
+    testing::Gate release;
     std::jthread outlived;
     {
       CoreBridge bridge;
       outlived = bridge.RunThenCallBack(
           [&release](std::stop_token) {
-            release.wait();
+            release.Wait();
             return 1;
           },
           [&done](int) { ++done; });
     }
-    release.count_down();
+    release.Open();
     outlived.join();
 
     CoreBridge bridge;
-    std::latch started(1);
+    testing::Gate started;
     std::jthread stopped = bridge.RunThenCallBack(
         [&started](std::stop_token stop) {
-          started.count_down();
+          started.Open();
           while (!stop.stop_requested()) std::this_thread::yield();
           return 1;
         },
         [&done](int) { ++done; });
-    started.wait();
+    started.Wait();
     stopped = {};
     QCoreApplication::sendPostedEvents();
     QCOMPARE(done, 0);

@@ -13,7 +13,6 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
-#include <latch>
 #include <memory>
 #include <thread>
 
@@ -23,6 +22,7 @@
 #include "gui/skin/window_skin.h"
 #include "gui/splash_window.h"
 #include "gui_test_support.h"
+#include "support/gate.h"
 #include "support/platform_rules.h"
 #include "support/processors.h"
 
@@ -49,9 +49,9 @@ class StartSequenceTest : public QObject {
   }
 
   void theSplashStaysLiveWhileTheListLoads() {
-    std::latch release(1);
+    testing::Gate release;
     Begin([&release](std::stop_token) {
-      release.wait();
+      release.Wait();
       return 2;
     });
     const QPointer<SplashWindow> splash = start_->splash();
@@ -69,7 +69,7 @@ class StartSequenceTest : public QObject {
     QVERIFY(!window_->isVisible());
 
     QSignalSpy progress(splash->findChild<QProgressBar*>("进度条1"), &QProgressBar::valueChanged);
-    release.count_down();
+    release.Open();
     QTRY_COMPARE(finished_->count(), 1);
     QCOMPARE(finished_->at(0).at(0).toBool(), true);
     QCOMPARE(progress.count(), 2);

@@ -5,7 +5,6 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
-#include <latch>
 #include <memory>
 #include <thread>
 
@@ -13,6 +12,7 @@
 #include "gui/main_window.h"
 #include "gui_test_support.h"
 #include "net/page_fetcher.h"
+#include "support/gate.h"
 #include "support/running_server.h"
 #include "text/encoding.h"
 
@@ -26,7 +26,7 @@ class WebBoxTest : public QObject {
   void initTestCase() {
     PELMORA_REQUIRE_CHINESE_FONT();
     server_.Get("/news.htm", [this](const httplib::Request&, httplib::Response& response) {
-      release_->wait();
+      release_->Wait();
       response.set_content(
           Utf8ToGbk("<html><head><meta charset=\"gbk\"></head><body><p>新品上架</p></body></html>"),
           "text/html");
@@ -37,7 +37,7 @@ class WebBoxTest : public QObject {
   void cleanupTestCase() { running_.reset(); }
 
   void aWebPageIsFetchedOffTheUiThreadAndDecoded() {
-    release_ = std::make_unique<std::latch>(1);
+    release_ = std::make_unique<testing::Gate>();
     WebBox box(fetcher_);
     QSignalSpy loaded(&box, &WebBox::Loaded);
     box.Load(QUrl(QString::fromStdString(running_->Address("/news.htm"))));
@@ -47,19 +47,19 @@ class WebBoxTest : public QObject {
     ticker.start(5);
     QTRY_VERIFY(ticks >= 5);  // the server holds the answer back; the loop is not held
     QCOMPARE(loaded.count(), 0);
-    release_->count_down();
+    release_->Open();
     QTRY_COMPARE(loaded.count(), 1);
     QCOMPARE(loaded.at(0).at(0).toBool(), true);
     QVERIFY(box.toPlainText().contains("新品上架"));
   }
 
   void aNewLoadReplacesOneInFlight() {
-    release_ = std::make_unique<std::latch>(1);
+    release_ = std::make_unique<testing::Gate>();
     WebBox box(fetcher_);
     QSignalSpy loaded(&box, &WebBox::Loaded);
     box.Load(QUrl(QString::fromStdString(running_->Address("/news.htm"))));
     box.Load(QUrl("qrc:/help/help.html"));
-    release_->count_down();
+    release_->Open();
     QTest::qWait(100);
     QCOMPARE(loaded.count(), 1);
     QVERIFY(box.toPlainText().contains("使用帮助"));
@@ -120,7 +120,7 @@ class WebBoxTest : public QObject {
  private:
   httplib::Server server_;
   std::unique_ptr<testing::RunningServer> running_;
-  std::unique_ptr<std::latch> release_;
+  std::unique_ptr<testing::Gate> release_;
   const PageFetcher fetcher_{5};
 };
 
