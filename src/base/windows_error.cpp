@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "base/windows_text.h"
+
 namespace pelmora {
 
 int ErrnoOfWindowsError(unsigned long error) {
@@ -55,12 +57,7 @@ std::string WindowsErrorText(unsigned long error) {
     wide.pop_back();
   }
   if (wide.empty()) return "Windows error " + std::to_string(error);
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
-                      nullptr, nullptr);
-  return text;
+  return Utf8FromWide(wide);
 }
 
 }  // namespace pelmora

@@ -4,29 +4,21 @@
 #include <windows.h>
 // clang-format on
 
-// Here LoadLibrary is the platform's own method.
-#undef LoadLibrary
-
 namespace pelmora {
 namespace {
 
-std::uintptr_t SystemPageSize() {
-  static const std::uintptr_t size = [] {
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    return static_cast<std::uintptr_t>(info.dwPageSize);
+const SYSTEM_INFO& SystemInfo() {
+  static const SYSTEM_INFO info = [] {
+    SYSTEM_INFO got;
+    GetSystemInfo(&got);
+    return got;
   }();
-  return size;
+  return info;
 }
 
-std::uintptr_t AllocationGranularity() {
-  static const std::uintptr_t granularity = [] {
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    return static_cast<std::uintptr_t>(info.dwAllocationGranularity);
-  }();
-  return granularity;
-}
+std::uintptr_t SystemPageSize() { return SystemInfo().dwPageSize; }
+
+std::uintptr_t AllocationGranularity() { return SystemInfo().dwAllocationGranularity; }
 
 void* AsPointer(std::uintptr_t address) { return reinterpret_cast<void*>(address); }
 
@@ -117,29 +109,5 @@ void SystemSkinPlatform::Release(std::uintptr_t base, std::size_t /*size*/) {
 }
 
 std::size_t SystemSkinPlatform::PageSize() const { return SystemPageSize(); }
-
-SkinModuleHandle SystemSkinPlatform::LoadLibrary(const std::string& /*name*/) { return 0; }
-
-std::uintptr_t SystemSkinPlatform::FindFunctionByName(SkinModuleHandle /*module*/,
-                                                      const std::string& /*name*/) {
-  return 0;
-}
-
-std::uintptr_t SystemSkinPlatform::FindFunctionByOrdinal(SkinModuleHandle /*module*/,
-                                                         std::uint16_t /*ordinal*/) {
-  return 0;
-}
-
-void SystemSkinPlatform::FreeLibrary(SkinModuleHandle /*module*/) {}
-
-bool SystemSkinPlatform::CallEntry(std::uintptr_t /*entry*/, std::uintptr_t /*image_base*/,
-                                   std::uint32_t /*reason*/) {
-  return false;
-}
-
-bool SystemSkinPlatform::CallFunction(std::uintptr_t /*function*/,
-                                      std::span<const std::uintptr_t> /*arguments*/) {
-  return false;
-}
 
 }  // namespace pelmora

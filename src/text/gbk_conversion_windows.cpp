@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/windows_text.h"
 #include "text/encoding.h"
 
 namespace pelmora {
@@ -53,16 +54,6 @@ std::wstring DecodeReplacing(std::string_view gbk) {
   return wide;
 }
 
-std::string WideToUtf8(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                         nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length,
-                      nullptr, nullptr);
-  return utf8;
-}
-
 // One UTF-16 unit per character: "?" stands in for what is not UTF-8 and for what lies beyond
 // the BMP, none of which GBK holds, so each such character becomes one "?" as on Linux.
 std::wstring Utf8ToWideForGbk(std::string_view utf8) {
@@ -94,7 +85,7 @@ std::string GbkToUtf8(std::string_view gbk) {
   if (IsAscii(gbk)) return std::string(gbk);
   std::wstring wide;
   if (!DecodeStrictly(gbk, wide)) wide = DecodeReplacing(gbk);
-  return WideToUtf8(wide);
+  return Utf8FromWide(wide);
 }
 
 Bytes Utf8ToGbk(std::string_view utf8) {

@@ -1,17 +1,10 @@
 #include <windows.h>
 
+#include "base/windows_text.h"
 #include "support/child_process.h"
 
 namespace pelmora::testing {
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
 
 // One word of a command line, quoted so that the program's CommandLineToArgvW gives it back as
 // it was: backslashes count only before a quote.
@@ -56,7 +49,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& words,
   std::wstring command_line;
   for (const std::string& word : words) {
     if (!command_line.empty()) command_line += L' ';
-    command_line += Quoted(Wide(word));
+    command_line += Quoted(WideFromUtf8(word));
   }
   const HANDLE out = InheritedFile(stdout_file);
   const HANDLE err = InheritedFile(stderr_file);

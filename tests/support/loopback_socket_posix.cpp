@@ -4,8 +4,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <utility>
-
 #include "support/loopback_socket.h"
 
 namespace pelmora::testing {
@@ -60,20 +58,9 @@ LoopbackSocket LoopbackSocket::Connect(int port) {
   return LoopbackSocket(fd);
 }
 
-LoopbackSocket::LoopbackSocket(LoopbackSocket&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNone)), port_(other.port_) {}
-
-LoopbackSocket& LoopbackSocket::operator=(LoopbackSocket&& other) noexcept {
-  std::swap(handle_, other.handle_);
-  std::swap(port_, other.port_);
-  return *this;
-}
-
 LoopbackSocket::~LoopbackSocket() {
   if (valid()) close(static_cast<int>(handle_));
 }
-
-bool LoopbackSocket::valid() const { return handle_ != kNone; }
 
 bool LoopbackSocket::WaitReadable(std::chrono::milliseconds timeout) const {
   pollfd entry{static_cast<int>(handle_), POLLIN, 0};

@@ -2,8 +2,6 @@
 // After winsock2.h, which must come first.
 #include <ws2tcpip.h>
 
-#include <utility>
-
 #include "support/loopback_socket.h"
 
 namespace pelmora::testing {
@@ -70,20 +68,9 @@ LoopbackSocket LoopbackSocket::Connect(int port) {
   return LoopbackSocket(static_cast<std::intptr_t>(connection));
 }
 
-LoopbackSocket::LoopbackSocket(LoopbackSocket&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNone)), port_(other.port_) {}
-
-LoopbackSocket& LoopbackSocket::operator=(LoopbackSocket&& other) noexcept {
-  std::swap(handle_, other.handle_);
-  std::swap(port_, other.port_);
-  return *this;
-}
-
 LoopbackSocket::~LoopbackSocket() {
   if (valid()) closesocket(AsSocket(handle_));
 }
-
-bool LoopbackSocket::valid() const { return handle_ != kNone; }
 
 bool LoopbackSocket::WaitReadable(std::chrono::milliseconds timeout) const {
   WSAPOLLFD entry{AsSocket(handle_), POLLRDNORM, 0};
