@@ -53,7 +53,6 @@ CompletionWindow::CompletionWindow(QWidget* parent) : QWidget(parent, Qt::Window
   InstallWindowAccessibility();
   setObjectName(QString::fromUtf8(object_names::kCompletionWindow));
   setWindowTitle(QString::fromUtf8(kCompletionTitle));
-  setFixedSize(kDesignedSize);
   done_ = Label(this, object_names::kCompletionDone);
   done_->setText(QString::fromUtf8(kCompletionDone));
   done_->setAccessibleName(done_->text());
